@@ -1,0 +1,58 @@
+// Key bytes through the typeahead buffer, push-back, the Ctrl-S pause, the
+// break flag, and the key sequence reader that matches typed bytes against
+// two key tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "keyboard/key_binding.h"
+
+namespace kalm {
+
+// Ring of 129 positions holding at most 128 bytes.
+struct TypeaheadBuffer {
+    std::array<std::uint8_t, 129> bytes{};
+    int read = 0;
+    int write = 0;
+};
+
+struct KeyboardState {
+    TypeaheadBuffer typeahead;
+    bool break_pending = false;
+    bool break_checking = false;
+    bool pause_on_ctrl_s = true;
+    bool hot_key_enabled = true;
+    bool handlers_installed = false;
+};
+
+// The run-time error the break action raises.
+constexpr int kBreakError = 2000;
+
+KeyboardState& keyboard_state();
+
+void install_break_handlers();
+void remove_break_handlers();
+bool key_pressed();
+std::uint8_t read_key_byte();
+std::uint8_t read_key_byte_visible();
+void unread_key_byte(std::uint8_t b);
+void push_key_sequence(const KeySequence& sequence);
+enum class TableOrder { editor_first, global_first };
+void push_command_keys(KeyCode code, TableOrder order);
+void flush_typeahead();
+void return_typeahead();
+bool set_break_checking(bool on);
+void check_break();
+void hot_key_hook();
+void set_hot_key_enabled(bool on);
+
+KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const KeyTable& second);
+KeyCode read_editor_command();
+KeyCode read_global_command();
+KeyCode read_command_hidden();
+
+// Beeps for a wrong key or a full typeahead buffer.
+void error_beep();
+
+}  // namespace kalm
