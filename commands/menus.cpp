@@ -1,34 +1,38 @@
 #include "commands/menus.h"
 
 #include <array>
+#include <vector>
 
+#include "editor/key_tables.h"
 #include "runtime/machine.h"
 
 namespace kalm {
 namespace {
 
-constexpr std::array kFileMenuItems = {
-    MenuItem{"Load", 0, 0},   MenuItem{"Pick", 0, 1},     MenuItem{"New", 0, 7},
-    MenuItem{"Save", 0, 2},   MenuItem{"Write as", 0, 4}, MenuItem{"Change dir", 0, 5},
-    MenuItem{"Rename", 0, 6},
+constexpr std::array kFileMenuEntries = {
+    MenuEntry{"Load", 0, 0},   MenuEntry{"Pick", 0, 1},     MenuEntry{"New", 0, 7},
+    MenuEntry{"Save", 0, 2},   MenuEntry{"Write as", 0, 4}, MenuEntry{"Change dir", 0, 5},
+    MenuEntry{"Rename", 0, 6},
 };
 constexpr int kFileMenuTop = 2;
 constexpr int kFileMenuBottom = 10;
 
-constexpr std::string_view kHelpMenuTitle = "Edit help";
-constexpr std::array kHelpMenuItems = {
-    MenuItem{"Show help file", 0, 209},  MenuItem{"Cursor movement", 0, 124},
-    MenuItem{"Insert & Delete", 0, 125}, MenuItem{"Searching", 0, 126},
-    MenuItem{"Block functions", 0, 127}, MenuItem{"Special block functions", 0, 128},
-    MenuItem{"File functions", 0, 129},  MenuItem{"Application keys", 0, 130},
-    MenuItem{"Miscellaneous", 0, 131},   MenuItem{"Global functions", 0, 132},
-};
 constexpr int kHelpMenuTop = 0;
 constexpr int kHelpMenuBottom = 13;
 
+// The help menu's items are the editor's help data; each is chosen by its
+// first letter and returns its item code.
+MenuDescriptor make_help_menu() {
+    std::vector<MenuEntry> entries;
+    for (const kalm::MenuItem item : edit_help_items()) {
+        entries.push_back(MenuEntry{menu_item_text(item), 0, item});
+    }
+    return make_menu(kEditHelpTitle, entries, kHelpMenuTop, kHelpMenuBottom);
+}
+
 struct ProgramMenus {
-    MenuDescriptor file = make_menu("", kFileMenuItems, kFileMenuTop, kFileMenuBottom);
-    MenuDescriptor help = make_menu(kHelpMenuTitle, kHelpMenuItems, kHelpMenuTop, kHelpMenuBottom);
+    MenuDescriptor file = make_menu("", kFileMenuEntries, kFileMenuTop, kFileMenuBottom);
+    MenuDescriptor help = make_help_menu();
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/case_mapping.h"
+#include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/line_input.h"
 #include "runtime/machine.h"
@@ -17,8 +18,6 @@ namespace kalm {
 namespace {
 
 constexpr KeyCode kEsc = 27;
-constexpr KeyCode kFirstCommand = 261;
-constexpr int kTerminateInput = 350;
 constexpr std::uint8_t kNoLetter = 'n';
 constexpr std::uint8_t kIntensity = 0x08;
 
@@ -105,7 +104,7 @@ YesNoAnswer ask_yes_no_at(int row, int column, std::string_view question) {
         set_break_checking(break_checking);
 
         if (key == kEsc) return YesNoAnswer::cancelled;
-        if (key < kFirstCommand) {
+        if (key < kFirstEditorCommand) {
             const std::uint8_t letter = to_lower_case(static_cast<std::uint8_t>(key));
             if (letter == prompt_state().yes_letter) return YesNoAnswer::yes;
             if (letter == kNoLetter) return YesNoAnswer::no;

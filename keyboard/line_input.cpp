@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "runtime/heap.h"
 #include "screen/screen.h"
@@ -20,24 +21,6 @@ constexpr int kEsc = 27;
 // one cell per character.
 constexpr std::uint8_t kTabGlyph = 0x10;
 constexpr std::uint8_t kLineFeedGlyph = 0x11;
-
-// The editor's commands the field understands.
-constexpr int kLineUp = 261;
-constexpr int kLineDown = 262;
-constexpr int kLeft = 263;
-constexpr int kRight = 264;
-constexpr int kWordLeft = 265;
-constexpr int kWordRight = 266;
-constexpr int kStartOfLine = 267;
-constexpr int kEndOfLine = 268;
-constexpr int kStartOfPage = 269;
-constexpr int kEndOfPage = 270;
-constexpr int kBackspace = 283;
-constexpr int kDeleteCharacter = 284;
-constexpr int kDeleteToStartOfLine = 286;
-constexpr int kDeleteToEndOfLine = 287;
-constexpr int kDeleteLine = 288;
-constexpr int kPreviousLine = 348;
 
 constexpr int kWordStep = 8;
 

@@ -4,6 +4,7 @@
 
 #include "commands/prompts.h"
 #include "editor/case_mapping.h"
+#include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
@@ -15,16 +16,8 @@ namespace {
 constexpr KeyCode kEnter = 13;
 constexpr KeyCode kEsc = 27;
 constexpr KeyCode kBlank = ' ';
-constexpr KeyCode kFirstCommand = 261;
-constexpr KeyCode kLineUp = 261;
-constexpr KeyCode kLineDown = 262;
-constexpr KeyCode kLeft = 263;
-constexpr KeyCode kRight = 264;
 // F10 reads as "Exit editor" with the editor's table first, as the menu
 // reads; both it and "Terminate input" leave the menu.
-constexpr KeyCode kExitEditor = 341;
-constexpr KeyCode kTerminateInput = 350;
-
 constexpr std::uint8_t kIntensity = 0x08;
 constexpr std::uint8_t kSeparatorLeft = 0xC3;
 constexpr std::uint8_t kSeparatorLine = 0xC4;
@@ -114,11 +107,11 @@ MenuState& menu_state() {
     return run_state<MenuState>();
 }
 
-MenuDescriptor make_menu(std::string_view title, std::span<const MenuItem> items, int top_row,
+MenuDescriptor make_menu(std::string_view title, std::span<const MenuEntry> items, int top_row,
                          int bottom_row, int left_column, int right_column) {
     MenuDescriptor m;
     m.title = title;
-    for (const MenuItem& item : items) {
+    for (const MenuEntry& item : items) {
         m.items.emplace_back(item.text);
         m.hot_key_positions.push_back(item.hot_key_position);
         m.codes.push_back(item.code);
@@ -224,7 +217,7 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
                 unread_key_byte(kEsc);
                 break;
             default:
-                if (key >= kFirstCommand || key == kBlank) break;
+                if (key >= kFirstEditorCommand || key == kBlank) break;
                 const std::uint8_t lower = to_lower_case(static_cast<std::uint8_t>(key));
                 const std::uint8_t upper = to_upper_case(static_cast<std::uint8_t>(key));
                 for (int i = 0; i < items; ++i) {

@@ -35,13 +35,13 @@ struct MenuDescriptor {
 };
 
 // One line of a menu table.
-struct MenuItem {
+struct MenuEntry {
     std::string_view text;
     std::uint8_t hot_key_position;
     std::uint8_t code;
 };
 
-MenuDescriptor make_menu(std::string_view title, std::span<const MenuItem> items, int top_row,
+MenuDescriptor make_menu(std::string_view title, std::span<const MenuEntry> items, int top_row,
                          int bottom_row, int left_column = 0,
                          int right_column = kAutomaticPlacement);
 
