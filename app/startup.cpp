@@ -127,8 +127,12 @@ std::pair<std::string, std::string> program_directory() {
     return {path.substr(0, split + 1), path.substr(split + 1)};
 }
 
-std::string help_file_path() { return program_directory().first + std::string(kHelpFileName); }
+std::string help_file_path() {
+    return program_directory().first + std::string(kHelpFileName);
+}
 
-std::string current_directory() { return dos_form(platform().start_data().start_directory); }
+std::string current_directory() {
+    return dos_form(platform().start_data().start_directory);
+}
 
 }  // namespace kalm

@@ -17,7 +17,9 @@ namespace {
 
 const std::string kPrompt = "               Press Any Key to Continue...";
 
-std::string repeat(char c, int n) { return std::string(n, c); }
+std::string repeat(char c, int n) {
+    return std::string(n, c);
+}
 
 TEST(StartupScreen, TheBoxHasItsGeometryFrameAndRowsAndWaitsAtThePrompt) {
     TestDriver d;
@@ -126,7 +128,7 @@ TEST(StartupScreen, ATooSmallDisplayEndsTheProgramWith1208BeforeAnythingIsShown)
 // A clock that counts its reads and a screen that keeps every frame with
 // the tick count it was shown at, to see when the prompt appears.
 class CountingClock : public ClockDevice {
-public:
+  public:
     explicit CountingClock(std::uint32_t start) : now_(start) {}
     std::uint32_t ticks() override {
         const std::uint32_t t = now_;
@@ -136,13 +138,13 @@ public:
     }
     std::uint32_t last() const { return last_; }
 
-private:
+  private:
     std::uint32_t now_;
     std::uint32_t last_ = 0;
 };
 
 class RecordingScreen : public ScreenDevice {
-public:
+  public:
     explicit RecordingScreen(const CountingClock& clock) : clock_(clock) {}
     void present(const VideoMemory& video) override { frames.push_back({clock_.last(), video}); }
     void beep() override {}
@@ -153,13 +155,13 @@ public:
     };
     std::vector<Frame> frames;
 
-private:
+  private:
     const CountingClock& clock_;
 };
 
 // Polls find nothing; the wait for a key answers at once.
 class LateKeyboard : public KeyboardDevice {
-public:
+  public:
     std::optional<BiosKey> poll_key() override { return std::nullopt; }
     BiosKey wait_key() override { return BiosKey{'x', 0}; }
     void wait_key_or_timeout(int) override { ++sleeps; }
@@ -174,10 +176,13 @@ bool shows_prompt(const VideoMemory& v) {
     return row == kPrompt;
 }
 
-bool shows_box(const VideoMemory& v) { return v.at(3, 10).ch == 0xDB && v.at(6, 35).ch == 'V'; }
+bool shows_box(const VideoMemory& v) {
+    return v.at(3, 10).ch == 0xDB && v.at(6, 35).ch == 'V';
+}
 
 TEST(StartupScreen, ThePromptAppearsOnlyAfterNineTicksAlsoAcrossMidnight) {
-    for (const std::uint32_t start : {1000u, kTicksPerDay - 4, kTicksPerDay - 9, kTicksPerDay - 1}) {
+    for (const std::uint32_t start :
+         {1000u, kTicksPerDay - 4, kTicksPerDay - 9, kTicksPerDay - 1}) {
         SCOPED_TRACE(start);
         CountingClock clock(start);
         RecordingScreen screen(clock);
@@ -279,8 +284,10 @@ TEST(ProgramDirectory, TheDosFormOfTheExecutablesDirectory) {
 }
 
 TEST(CurrentDirectory, DriveColonBackslashAndTheDirectoryWithoutAFinalBackslash) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/", "C:\\"}, {"/src", "C:\\SRC"}, {"/src/lib/", "C:\\SRC\\LIB"}, {"/Src/Lib", "C:\\SRC\\LIB"}};
+    const std::pair<std::string, std::string> cases[] = {{"/", "C:\\"},
+                                                         {"/src", "C:\\SRC"},
+                                                         {"/src/lib/", "C:\\SRC\\LIB"},
+                                                         {"/Src/Lib", "C:\\SRC\\LIB"}};
     for (const auto& [host, dos] : cases) {
         TestDriver d;
         d.platform().start_data().start_directory = host;
