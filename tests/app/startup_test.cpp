@@ -39,7 +39,9 @@ TEST(StartupScreen, TheBoxHasItsGeometryFrameAndRowsAndWaitsAtThePrompt) {
     // Outside the box the screen is blank in the start-up attribute.
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c)
-            if (r < 3 || r > 16 || c < 10 || c > 69) ASSERT_EQ(d.cell(r, c), (Cell{' ', 0x07}));
+            if (r < 3 || r > 16 || c < 10 || c > 69) {
+                ASSERT_EQ(d.cell(r, c), (Cell{' ', 0x07})) << r << "," << c;
+            }
 
     auto text_row = [&](int r) { return d.text(4 + r, 11, 58); };
     EXPECT_EQ(text_row(0), repeat(' ', 58));
