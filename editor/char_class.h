@@ -1,6 +1,6 @@
-// The character classes of the 256 code-page-437 bytes and the case mapping
-// that word motion, word case, block case and the yes/no prompts share. The
-// national letters of the code page count as letters.
+// The character classes of the 256 code-page-437 bytes, which word motion
+// and word deletion share. The national letters of the code page count as
+// letters (their case mapping is editor/case_mapping.h).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,5 @@ inline bool is_word_char(std::uint8_t b) {
     const CharClass c = char_class(b);
     return c == CharClass::digit || c == CharClass::lower || c == CharClass::upper;
 }
-
-// Bytes outside the lower-case class come back unchanged.
-std::uint8_t to_upper_437(std::uint8_t b);
-// Bytes outside the upper-case class come back unchanged.
-std::uint8_t to_lower_437(std::uint8_t b);
 
 }  // namespace kalm

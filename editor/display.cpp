@@ -60,7 +60,9 @@ void draw_rows() {
 // The window layer's zoom and interactive resize steps arrive with their
 // own module; until then a step leaves the window as it is and reports the
 // change as finished.
-bool window_change_step(bool /*zoom*/, bool /*first_step*/) { return false; }
+bool window_change_step(bool /*zoom*/, bool /*first_step*/) {
+    return false;
+}
 
 }  // namespace
 

@@ -16,12 +16,24 @@ namespace {
 constexpr std::uint16_t kHighestNumber = 65520;
 constexpr KeyCode kEnterKey = 13;
 
-EditorState& state() { return editor_state(); }
-ScreenState& screen() { return screen_state(); }
-std::uint8_t byte_at(TextPos p) { return editor_text().at(p); }
-int cursor_row() { return screen().cursor_row; }
-void set_cursor_row(int row) { goto_cell(row, screen().cursor_column); }
-int window_rows_below_top() { return screen().bottom - screen().top; }
+EditorState& state() {
+    return editor_state();
+}
+ScreenState& screen() {
+    return screen_state();
+}
+std::uint8_t byte_at(TextPos p) {
+    return editor_text().at(p);
+}
+int cursor_row() {
+    return screen().cursor_row;
+}
+void set_cursor_row(int row) {
+    goto_cell(row, screen().cursor_column);
+}
+int window_rows_below_top() {
+    return screen().bottom - screen().top;
+}
 
 // The window shows one line more at its top: a blank row opens there for
 // the caller to draw (or, while keys wait, the whole window is redrawn
@@ -53,7 +65,9 @@ void scroll_window_forward_one_line() {
 
 // Full redraws wait while keys are typed ahead; in the loops without
 // type-ahead deferral (view, marking) they happen at once.
-void redraw_after_jump() { redraw_window_soon(); }
+void redraw_after_jump() {
+    redraw_window_soon();
+}
 
 // Redraws what a dragged block changed: the cursor's line when the move
 // stayed on it, else the window.
@@ -73,8 +87,7 @@ std::optional<std::uint16_t> ask_motion_number(const char* prompt, std::uint16_t
     const ScreenState& sc = screen();
     const std::uint8_t attribute = get_attribute();
     set_attribute(state().status_attribute);
-    const auto answer =
-        ask_number(sc.bottom, sc.left, prompt, minimum, kHighestNumber, kEnterKey);
+    const auto answer = ask_number(sc.bottom, sc.left, prompt, minimum, kHighestNumber, kEnterKey);
     set_attribute(attribute);
     return answer;
 }
@@ -454,26 +467,65 @@ void run_motion_command(CommandId c) {
     EditorState& s = state();
     const TextPos old = s.cursor;
     switch (c) {
-        case kLineUp: line_up(); break;
-        case kLineDown: line_down(); break;
-        case kLeft: cursor_left(); break;
-        case kRight: cursor_right(); break;
-        case kWordLeft: word_left(); break;
-        case kWordRight: word_right(); break;
-        case kStartOfLine: start_of_line(); break;
-        case kEndOfLine: end_of_line(); break;
-        case kStartOfPage: start_of_page(); break;
-        case kEndOfPage: end_of_page(); break;
-        case kScrollUp: scroll_text_down(); break;
-        case kScrollDown: scroll_text_up(); break;
-        case kPageUp: page_up(); break;
-        case kPageDown: page_down(); break;
-        case kStartOfText: start_of_text(); break;
-        case kEndOfText: end_of_text(); break;
-        case kPreviousPosition: previous_position(); break;
-        case kGotoLine: goto_line(); break;
-        case kGotoPosition: goto_position(); break;
-        default: return;
+        case kLineUp:
+            line_up();
+            break;
+        case kLineDown:
+            line_down();
+            break;
+        case kLeft:
+            cursor_left();
+            break;
+        case kRight:
+            cursor_right();
+            break;
+        case kWordLeft:
+            word_left();
+            break;
+        case kWordRight:
+            word_right();
+            break;
+        case kStartOfLine:
+            start_of_line();
+            break;
+        case kEndOfLine:
+            end_of_line();
+            break;
+        case kStartOfPage:
+            start_of_page();
+            break;
+        case kEndOfPage:
+            end_of_page();
+            break;
+        case kScrollUp:
+            scroll_text_down();
+            break;
+        case kScrollDown:
+            scroll_text_up();
+            break;
+        case kPageUp:
+            page_up();
+            break;
+        case kPageDown:
+            page_down();
+            break;
+        case kStartOfText:
+            start_of_text();
+            break;
+        case kEndOfText:
+            end_of_text();
+            break;
+        case kPreviousPosition:
+            previous_position();
+            break;
+        case kGotoLine:
+            goto_line();
+            break;
+        case kGotoPosition:
+            goto_position();
+            break;
+        default:
+            return;
     }
     drag_block(old);
     redraw_if_pending();

@@ -29,7 +29,7 @@ struct MessageLineState {
 // Writes in the status attribute at an absolute cell and puts the output
 // position and the attribute back afterwards.
 class StatusWriter {
-public:
+  public:
     StatusWriter(int row, int column)
         : row_(screen_state().cursor_row),
           column_(screen_state().cursor_column),
@@ -44,7 +44,7 @@ public:
     StatusWriter(const StatusWriter&) = delete;
     StatusWriter& operator=(const StatusWriter&) = delete;
 
-private:
+  private:
     int row_;
     int column_;
     std::uint8_t attribute_;

@@ -1,6 +1,7 @@
 #include "editor/text_entry.h"
 
 #include "commands/paste_buffer.h"
+#include "editor/case_mapping.h"
 #include "editor/char_class.h"
 #include "editor/command_ids.h"
 #include "editor/display.h"
@@ -11,8 +12,12 @@
 namespace kalm {
 namespace {
 
-EditorState& state() { return editor_state(); }
-std::uint8_t byte_at(TextPos p) { return editor_text().at(p); }
+EditorState& state() {
+    return editor_state();
+}
+std::uint8_t byte_at(TextPos p) {
+    return editor_text().at(p);
+}
 
 void mark_changed() {
     EditorState& s = state();
@@ -20,7 +25,9 @@ void mark_changed() {
     s.changed_since_save = true;
 }
 
-bool is_indent(std::uint8_t b) { return b == ' ' || b == kTab; }
+bool is_indent(std::uint8_t b) {
+    return b == ' ' || b == kTab;
+}
 
 // The end of the word (or of the run of separators) at p: word characters
 // forward, else everything up to a word character or a line break.
@@ -245,11 +252,11 @@ void change_word_case(CommandId c) {
         const std::uint8_t b = t.at(s.cursor);
         std::uint8_t mapped = b;
         if (c == kLowerCaseWord)
-            mapped = to_lower_437(b);
+            mapped = to_lower_case(b);
         else if (c == kUpperCaseWord)
-            mapped = to_upper_437(b);
+            mapped = to_upper_case(b);
         else
-            mapped = char_class(b) == CharClass::lower ? to_upper_437(b) : to_lower_437(b);
+            mapped = char_class(b) == CharClass::lower ? to_upper_case(b) : to_lower_case(b);
         t.set(s.cursor, mapped);
         draw_char(mapped);
     }

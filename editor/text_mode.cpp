@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-bool is_blank(std::uint8_t b) { return b == kBlank || b == kTab; }
+bool is_blank(std::uint8_t b) {
+    return b == kBlank || b == kTab;
+}
 
 // Line breaks in [from, to).
 unsigned breaks_between(TextPos from, TextPos to) {
@@ -87,7 +89,8 @@ bool reflow_current_paragraph() {
     const TextBuffer& t = editor_text();
     const TextPos cursor = s.cursor;
     TextPos p = line_start_of(s.cursor);
-    if (p > s.text_start && t.at(p - 1) != kLineFeed) p = line_start_of(static_cast<TextPos>(p - 1));
+    if (p > s.text_start && t.at(p - 1) != kLineFeed)
+        p = line_start_of(static_cast<TextPos>(p - 1));
     // The window's top line can lie inside the paragraph when the cursor is
     // on the top row; then it, and its number, follow the new breaks.
     const bool top_inside = s.window_top > p;

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "editor/case_mapping.h"
+
 namespace kalm {
 namespace {
 
@@ -68,18 +70,22 @@ TEST(CaseMapping, NationalLettersMapAsTheCodePageDoes) {
         {'_', '_', '_'},    {0xE1, 0xE1, 0xE1}, {'@', '@', '@'},    {'[', '[', '['},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(to_upper_437(c.byte), c.upper) << int(c.byte);
-        EXPECT_EQ(to_lower_437(c.byte), c.lower) << int(c.byte);
+        EXPECT_EQ(to_upper_case(c.byte), c.upper) << int(c.byte);
+        EXPECT_EQ(to_lower_case(c.byte), c.lower) << int(c.byte);
     }
 }
 
 TEST(CaseMapping, OnlyLettersOfTheOtherCaseChange) {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        if (char_class(byte) != CharClass::lower) EXPECT_EQ(to_upper_437(byte), byte) << b;
-        if (char_class(byte) != CharClass::upper) EXPECT_EQ(to_lower_437(byte), byte) << b;
+        if (char_class(byte) != CharClass::lower) {
+            EXPECT_EQ(to_upper_case(byte), byte) << b;
+        }
+        if (char_class(byte) != CharClass::upper) {
+            EXPECT_EQ(to_lower_case(byte), byte) << b;
+        }
         if (char_class(byte) == CharClass::lower) {
-            EXPECT_EQ(char_class(to_upper_437(byte)), CharClass::upper) << b;
+            EXPECT_EQ(char_class(to_upper_case(byte)), CharClass::upper) << b;
         }
     }
 }
