@@ -1,2 +1,4 @@
 // Placeholder until the program's top level exists.
-int main() { return 0; }
+int main() {
+    return 0;
+}
