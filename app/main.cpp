@@ -1,4 +1,3 @@
-<<<<<<< HEAD
 // The executable: prints --help and --version, otherwise starts the program
 // on the terminal and reports how it ended.
 #include <unistd.h>
@@ -114,9 +113,4 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kalm: internal error: %s\n", e.what());
         return 1;
     }
-=======
-// Placeholder until the program's top level exists.
-int main() {
-    return 0;
->>>>>>> main
 }
