@@ -3,6 +3,7 @@
 #
 #   . "$(dirname "$0")/lib.sh" "$1"       # $1: the kalm binary
 #   e2e_start 80 25 [arguments...]        # kalm runs in the work directory
+#   e2e_start_program 80 25 prog [args]   # another program in its place
 #   e2e_keys F2 C-k d 'text'              # tmux send-keys names
 #   e2e_wait_text 'Version 1.0'           # anywhere on the pane
 #   e2e_wait_at 6 35 'Version 1.0'        # at row 6, column 35 (from 0)
@@ -45,6 +46,13 @@ e2e_fail() {
 e2e_start() {
     local columns=$1 rows=$2
     shift 2
+    e2e_start_program "$columns" "$rows" "$E2E_BIN" "$@"
+}
+
+# The same for another program (the first argument) in kalm's place.
+e2e_start_program() {
+    local columns=$1 rows=$2
+    shift 2
     mkdir -p "$E2E_WORK/files"
     cat >"$E2E_WORK/run.sh" <<WRAPPER
 #!/bin/sh
@@ -60,7 +68,7 @@ WRAPPER
     chmod +x "$E2E_WORK/run.sh"
     e2e_tmux new-session -d -s kalm -x "$columns" -y "$rows" \
         -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-        "$E2E_WORK/run.sh" "$E2E_BIN" "$@" || e2e_fail "tmux did not start"
+        "$E2E_WORK/run.sh" "$@" || e2e_fail "tmux did not start"
     # Keep the pane exactly this size, whatever clients come.
     e2e_tmux set-option -t kalm window-size manual >/dev/null 2>&1
 }
