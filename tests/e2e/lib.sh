@@ -121,3 +121,21 @@ e2e_check_restored() {
     cmp -s "$E2E_WORK/modes_before" "$E2E_WORK/modes_after" ||
         e2e_fail "terminal modes not restored: $(cat "$E2E_WORK/modes_before") -> $(cat "$E2E_WORK/modes_after")"
 }
+
+# The process id of the program the wrapper runs (empty once it ended).
+e2e_pid() { pgrep -P "$(e2e_tmux display-message -p -t kalm '#{pane_pid}')" | head -1; }
+e2e_alternate_screen() { e2e_tmux display-message -p -t kalm '#{alternate_on}'; }
+
+# After the key that ends the start-up box: the program either ends at once
+# or shows its main window; there, F10 leaves the editor.
+e2e_main_window_or_end() {
+    e2e_has_ended && return 0
+    local top bottom
+    top=$(e2e_row 0)
+    bottom=$(e2e_row 23)
+    [[ "${top:0:1}" =~ [╔┌╒╓█] && "${bottom:0:1}" =~ [╚└╘╙█] ]]
+}
+e2e_finish_after_key() {
+    e2e_poll e2e_main_window_or_end || e2e_fail "neither the main window nor the end after the key"
+    e2e_has_ended || e2e_keys F10
+}

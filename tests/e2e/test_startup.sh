@@ -12,17 +12,7 @@ e2e_keys x
 
 # After the key the main window fills rows 0..23 with its frame, while the
 # program waits there (once it edits); or the program ends at once.
-frame_or_end() {
-    e2e_has_ended && return 0
-    local top bottom
-    top=$(e2e_row 0)
-    bottom=$(e2e_row 23)
-    [[ "${top:0:1}" =~ [╔┌╒╓█] && "${bottom:0:1}" =~ [╚└╘╙█] ]]
-}
-e2e_poll frame_or_end || e2e_fail "neither the main window nor the end after the key"
-if ! e2e_has_ended; then
-    e2e_keys F10
-fi
+e2e_finish_after_key
 e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS"
 [ -z "$(e2e_stderr)" ] || e2e_fail "stderr: $(e2e_stderr)"
