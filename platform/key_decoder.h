@@ -27,6 +27,8 @@ public:
     int take_rejected();
 
 private:
+    void run(bool final, std::vector<BiosKey>& out);
+
     std::string held_;
     int rejected_ = 0;
 };
@@ -38,5 +40,7 @@ std::vector<BiosKey> decode_keys(std::string_view bytes);
 int cp437_from_unicode(char32_t c);
 // The Unicode character that shows a code-page-437 byte.
 char32_t cp437_to_unicode(std::uint8_t b);
+// A plain ASCII stand-in for the glyph, for terminals without UTF-8.
+char cp437_to_ascii(std::uint8_t b);
 
 }  // namespace kalm
