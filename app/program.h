@@ -1,9 +1,11 @@
-// The program's top level.
+// The program's top level: everything between the start of the run time and
+// its end.
 #pragma once
 
 namespace kalm {
 
-// Shows the start-up box, runs the program and returns its exit status.
+// Runs the program on the current machine; the exit status (0 on every
+// normal end). Ends by returning, by ProgramEnd, or by an untrapped RunError.
 int run_program();
 
 }  // namespace kalm

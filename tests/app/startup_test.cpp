@@ -111,8 +111,9 @@ TEST(StartupScreen, TheProgramEndsWithABlankScreenAndStatusZero) {
     EXPECT_EQ(d.exit_status(), 0);
     const VideoMemory& v = d.platform().video();
     for (const Cell& cell : v.cells) ASSERT_EQ(cell, (Cell{' ', 0x07}));
-    EXPECT_EQ(screen_state().cursor_row, 0);
-    EXPECT_EQ(screen_state().cursor_column, 0);
+    EXPECT_EQ(v.cursor_row, 0);
+    EXPECT_EQ(v.cursor_column, 0);
+    EXPECT_TRUE(v.cursor_visible);
     EXPECT_EQ(free_window_slots(), kMaxWindows - 1);
 }
 
