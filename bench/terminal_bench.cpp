@@ -55,8 +55,7 @@ std::string sample_text() {
     std::string text;
     int line = 0;
     while (text.size() < 64000 - 80) {
-        text += "    line " + std::to_string(++line) +
-                ": the quick brown fox jumps over the lazy dog again\r\n";
+        text += "    line " + std::to_string(++line) + ": the quick brown fox jumps\r\n";
     }
     text.resize(64000 - 2, 'x');
     text += "\r\n";
@@ -71,9 +70,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string binary = std::filesystem::absolute(argv[1]).string();
-    const std::filesystem::path dir =
-        argc > 2 ? std::filesystem::path(argv[2])
-                 : std::filesystem::temp_directory_path() / ("kalm_bench_" + std::to_string(getpid()));
+    const std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2])
+                                               : std::filesystem::temp_directory_path() /
+                                                     ("kalm_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream out(dir / "bench.txt", std::ios::binary);
@@ -101,7 +100,9 @@ int main(int argc, char** argv) {
         {"start-up box", "", 1},
         {"space (box away)", " ", 1},
         {"Right (message away)", "\x1b[C", 1},
-        {"type a character", "a", 20},
+        {"type inside a line", "a", 20},
+        {"End of line", "\x1b[F", 1},
+        {"type at the end of a line", "b", 20},
         {"Enter", "\r", 5},
         {"Backspace", "\x7f", 5},
         {"Down", "\x1b[B", 10},
@@ -109,7 +110,6 @@ int main(int argc, char** argv) {
         {"PgDn", "\x1b[6~", 5},
         {"End of text (Ctrl-PgDn)", "\x1b[6;5~", 1},
         {"Start of text (Ctrl-PgUp)", "\x1b[5;5~", 1},
-        {"End of line", "\x1b[F", 1},
         {"F2 save", "\x1bOQ", 1},
         {"F10 end", "\x1b[21~", 1},
     };
@@ -129,8 +129,12 @@ int main(int argc, char** argv) {
             }
             total_bytes += r.bytes;
         }
-        std::printf("%-28s %8d %14.3f %12.1f\n", k.name, k.repeat, timed ? total_ms / timed : -1.0,
-                    double(total_bytes) / k.repeat);
+        if (timed)
+            std::printf("%-28s %8d %14.3f %12.1f\n", k.name, k.repeat, total_ms / timed,
+                        double(total_bytes) / k.repeat);
+        else
+            std::printf("%-28s %8d %14s %12.1f\n", k.name, k.repeat, "(no output)",
+                        double(total_bytes) / k.repeat);
     }
     close(fd);
     int status = 0;
