@@ -427,7 +427,7 @@ bool TerminalScreen::fits() const {
 }
 
 bool TerminalScreen::can_show(int rows, int columns) {
-    terminal_.take_redraw();
+    if (terminal_.take_redraw()) invalidate();
     return rows <= terminal_.rows() && columns <= terminal_.columns();
 }
 
