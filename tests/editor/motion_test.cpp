@@ -131,7 +131,7 @@ TEST(Motion, TheWindowFollowsTheCursor) {
         {"Start of text", "<Ctrl-PgDn><Ctrl-PgUp>", 1, 1, 2, 1},
         {"End of page", "<Ctrl-End>", 21, 8, 22, 1},
         {"Start of page after scrolling", "<PgDn><PgDn><Down><Ctrl-Home>", 22, 1, 2, 22},
-        {"Scroll down keeps the cursor's screen row", "<Down><Down><Ctrl-Z>", 4, 1, 3, 2},
+        {"Scroll down keeps the cursor's screen row", "<Down><Down><Ctrl-Z>", 4, 1, 4, 2},
         {"Scroll down on the last row moves like Line down", "<PgDn><Ctrl-Z>", 22, 1, 22, 2},
         {"Scroll up keeps the cursor's screen row", "<PgDn><PgDn><PgUp><Down><Down><Ctrl-W>", 22, 1,
          4, 20},
