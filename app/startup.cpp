@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "keyboard/keyboard.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
@@ -132,7 +133,7 @@ std::string help_file_path() {
 }
 
 std::string current_directory() {
-    return dos_form(platform().start_data().start_directory);
+    return dos_current_directory();
 }
 
 }  // namespace kalm

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "app/program.h"
 #include "keyboard/keyboard.h"
+#include "platform/host_files.h"
 #include "platform/test_driver.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
@@ -287,15 +290,17 @@ TEST(ProgramDirectory, TheDosFormOfTheExecutablesDirectory) {
 }
 
 TEST(CurrentDirectory, DriveColonBackslashAndTheDirectoryWithoutAFinalBackslash) {
-    const std::pair<std::string, std::string> cases[] = {{"/", "C:\\"},
-                                                         {"/src", "C:\\SRC"},
-                                                         {"/src/lib/", "C:\\SRC\\LIB"},
-                                                         {"/Src/Lib", "C:\\SRC\\LIB"}};
-    for (const auto& [host, dos] : cases) {
-        TestDriver d;
-        d.platform().start_data().start_directory = host;
-        EXPECT_EQ(current_directory(), dos);
-    }
+    TestDriver d;
+    std::filesystem::create_directories(d.dir() / "src" / "lib");
+    std::string dos = "C:";
+    for (const char c : std::filesystem::canonical(d.dir()).string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(current_directory(), dos);
+    // It follows the program's own current directory, not the start.
+    dos_change_directory("src\\lib");
+    EXPECT_EQ(current_directory(), dos + "\\SRC\\LIB");
+    dos_change_directory("\\");
+    EXPECT_EQ(current_directory(), "C:\\");
 }
 
 }  // namespace

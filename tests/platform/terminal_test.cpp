@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <mutex>
@@ -162,28 +163,52 @@ TEST(TerminalScreen, ShowsCodePage437GlyphsAsUnicodeOrAsciiStandIns) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
+struct ColourCase {
+    const char* type;
+    std::uint8_t attr;
+    std::vector<std::string> sgr;  // what must be set before the character
+    std::vector<std::string> not_sgr = {};
+};
+
+// CGA black, blue, green, cyan, red, magenta, brown, grey are ANSI 0, 4, 2,
+// 6, 1, 5, 3, 7; intensity is a bright colour with 16 colours, bold with 8;
+// without colours a background is reverse video.
+const ColourCase kColourCases[] = {
+    {"xterm-256color", 0x1F, {"[97m", "[44m"}},
+    {"xterm-256color", 0x70, {"[30m", "[47m"}},
+    {"xterm-256color", 0x34, {"[31m", "[46m"}},
+    {"xterm-256color", 0x08, {"[90m", "[40m"}},
+    {"xterm-256color", 0x62, {"[32m", "[43m"}},
+    {"xterm-256color", 0x8E, {"5m", "[93m", "[40m"}},
+    {"screen", 0x1F, {";1m", "[37m", "[44m"}},
+    {"screen", 0x34, {"[31m", "[46m"}, {";1m", "[1m", ";1;"}},
+    {"screen", 0x8E, {"1;5m", "[33m", "[40m"}},
+    {"xterm-mono", 0x1F, {"[1m", "[7m"}},
+    {"xterm-mono", 0x70, {"[7m"}, {"[1m"}},
+    {"xterm-mono", 0x0F, {"[1m"}, {"[7m"}},
+};
+
 TEST(TerminalScreen, MapsCgaColoursToAnsiColours) {
-    Pty pty(25, 80);
-    Terminal terminal(pty_options(pty));
-    TerminalScreen screen(terminal);
-    pty.take_output();
-    VideoMemory video;
-    // Bright white on blue, then red on cyan, then blinking brown on black.
-    video.at(0, 0) = Cell{'W', 0x1F};
-    screen.present(video);
-    const std::string white_on_blue = pty.take_output();
-    EXPECT_NE(white_on_blue.find("97"), std::string::npos) << white_on_blue;
-    EXPECT_NE(white_on_blue.find("44"), std::string::npos) << white_on_blue;
-    video.at(0, 0) = Cell{'R', 0x34};
-    screen.present(video);
-    const std::string red_on_cyan = pty.take_output();
-    EXPECT_NE(red_on_cyan.find("31"), std::string::npos) << red_on_cyan;
-    EXPECT_NE(red_on_cyan.find("46"), std::string::npos) << red_on_cyan;
-    video.at(0, 0) = Cell{'B', 0x86};
-    screen.present(video);
-    const std::string blink = pty.take_output();
-    EXPECT_NE(blink.find("33"), std::string::npos) << blink;
-    EXPECT_NE(blink.find("5"), std::string::npos) << blink;
+    for (const ColourCase& c : kColourCases) {
+        Pty pty(25, 80);
+        Terminal::Options o = pty_options(pty);
+        o.type = c.type;
+        Terminal terminal(o);
+        TerminalScreen screen(terminal);
+        VideoMemory video;
+        screen.present(video);
+        pty.take_output();
+        video.at(0, 0) = Cell{'X', c.attr};
+        screen.present(video);
+        const std::string out = pty.take_output();
+        const std::string before = out.substr(0, out.find('X'));
+        for (const std::string& s : c.sgr)
+            EXPECT_NE(before.find(s), std::string::npos)
+                << c.type << " " << int(c.attr) << ": " << out;
+        for (const std::string& s : c.not_sgr)
+            EXPECT_EQ(before.find(s), std::string::npos)
+                << c.type << " " << int(c.attr) << ": " << out;
+    }
 }
 
 TEST(TerminalScreen, PlacesAndHidesTheCursor) {
@@ -292,6 +317,10 @@ TEST(TerminalKeyboard, AHungUpTerminalEndsTheWait) {
     // And again: the program never hangs on a terminal that is gone.
     EXPECT_THROW(keyboard.wait_key(), TerminalGone);
     EXPECT_FALSE(keyboard.poll_key().has_value());
+    // A timed wait still takes its time: a polling loop must not spin.
+    const auto before = std::chrono::steady_clock::now();
+    keyboard.wait_key_or_timeout(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
     VideoMemory video;
     screen.present(video);
 }
