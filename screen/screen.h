@@ -49,7 +49,7 @@ void detect_screen_size();
 void set_screen_size(int rows, int columns);
 void reset_screen();
 
-void goto_cell(int row, int column);  // absolute
+void goto_cell(int row, int column);          // absolute
 void set_window_cursor(int row, int column);  // relative to the text area
 void home_cursor();
 void clamp_cursor();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/heap.h"
 
 namespace kalm {
 
@@ -55,20 +56,34 @@ struct TextWindow {
     FrameChars frame_chars = kSingleFrame;
     std::vector<Cell> image;  // outer rectangle from image_top, row by row
     bool has_image = false;
+    // The heap memory the image and the title copy take.
+    HeapCharge image_charge;
+    HeapCharge title_charge;
+    // Tells records apart when numbers repeat (never shown, never reused).
+    int serial = 0;
 
     // The outer rectangle as the image covers it (from image_top).
     Rectangle outer() const;
+    bool has_frame() const { return frame_attribute != 0; }
 };
 
 struct WindowStack {
+    WindowStack();
     std::vector<TextWindow> windows;  // bottom to top; entry 0 is the screen
     int current = 0;
     int temporary_counter = 235;
     std::uint8_t background_attribute = 0x07;
+    int next_serial = 1;
 };
 
+// The stack of this run; made from the screen (init_windows) on first use.
 WindowStack& window_stack();
 TextWindow& current_window();
+// Whether any window besides the screen exists.
+bool window_stack_exists();
+// After the screen size changed: reloads the current window into the
+// ScreenState and recomposes the whole screen from the images.
+void reload_after_screen_change();
 
 void init_windows();
 // Short form: clears, centres the title, single-line frame.
@@ -78,9 +93,13 @@ void make_window(int number, std::uint8_t text_attribute, std::uint8_t frame_att
 void make_window(int number, std::uint8_t text_attribute, std::uint8_t frame_attribute,
                  std::string_view title, int row, int column, int height, int width, bool clear,
                  std::uint8_t title_position, const FrameChars& frame_chars);
+// Internal form; the text area is not cleared. Error 1201 for a rectangle
+// that does not lie on the screen (or is too small for its frame).
 void open_window(int outer_top, int outer_bottom, int outer_left, int outer_right,
                  std::uint8_t frame_attribute, bool keep_image, int number,
-                 std::uint8_t text_attribute, std::string_view title = "");
+                 std::uint8_t text_attribute, std::string_view title = "",
+                 std::uint8_t title_position = kTitleCentred,
+                 const FrameChars& frame_chars = kSingleFrame);
 // Removes the current window, whatever its number.
 void remove_window();
 // The public form: error 1209 unless the current window is numbered 1..127.
@@ -97,8 +116,18 @@ void set_text_top(int row);
 void restore_window_attribute();
 void set_window_frame(std::uint8_t frame_attribute,
                       std::optional<std::string_view> new_title = std::nullopt);
-void draw_window_frame(const TextWindow& window, const Rectangle& outer);
+// Draws the frame in the window's frame attribute, with its own frame
+// characters unless others are given.
+void draw_window_frame(const TextWindow& window, const Rectangle& outer,
+                       std::optional<FrameChars> frame_chars = std::nullopt);
+// Copies the window's outer rectangle (from image_top) from the screen into
+// its image / from its image onto the screen.
 void save_window_image(TextWindow& window);
+void restore_window_image(const TextWindow& window);
+// A fresh image buffer for the window's outer rectangle, charged to the
+// heap (error_number when it does not fit); release_window_image frees it.
+void allocate_window_image(TextWindow& window, int error_number = 1002);
+void release_window_image(TextWindow& window);
 // Recomposes the rectangle from the images; into `destination` (a whole
 // screen of cells) instead of the screen when given.
 void redraw_region(const Rectangle& outer, Cell* destination = nullptr);

@@ -1,0 +1,34 @@
+#include "commands/paste_buffer.h"
+
+#include "commands/prompts.h"
+#include "editor/editor_state.h"
+#include "runtime/machine.h"
+
+namespace kalm {
+
+PasteBuffer& paste_buffer() {
+    return run_state<PasteBuffer>();
+}
+
+void discard_paste_buffer() {
+    PasteBuffer& p = paste_buffer();
+    p.storage.clear();
+    p.storage.shrink_to_fit();
+    p.charge.release();
+}
+
+bool copy_string_to_paste_buffer(std::string_view text) {
+    discard_paste_buffer();
+    if (free_memory() <= text.size()) return ask_yes_no(kPasteBufferQuestion) == YesNoAnswer::yes;
+    PasteBuffer& p = paste_buffer();
+    p.charge.resize(text.size());
+    p.storage.assign(text);
+    return true;
+}
+
+bool copy_to_paste_buffer(TextPos start, TextPos end) {
+    if (end < start) end = start;
+    return copy_string_to_paste_buffer(editor_text().view().substr(start, end - start));
+}
+
+}  // namespace kalm
