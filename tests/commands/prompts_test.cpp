@@ -7,6 +7,7 @@
 
 #include "commands/dialog_harness.h"
 #include "keyboard/keyboard.h"
+#include "platform/key_notation.h"
 
 namespace kalm {
 namespace {
@@ -46,7 +47,12 @@ TEST_P(YesNoKeys, AnswerOnAScreenLine) {
     EXPECT_EQ(d.cursor_column(), 21);
     EXPECT_TRUE(d.cursor_visible());
 
-    d.type(GetParam().keys);
+    // One key at a time, as a user answers after the beep: each new asking
+    // discards what was typed ahead.
+    for (const BiosKey& key : parse_key_notation(GetParam().keys)) {
+        d.keyboard_device().queue({key});
+        d.run();
+    }
     ASSERT_TRUE(answer.has_value()) << GetParam().keys;
     EXPECT_EQ(*answer, GetParam().answer) << GetParam().keys;
     EXPECT_EQ(d.beeps(), GetParam().beeps) << GetParam().keys;
@@ -67,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Table, YesNoKeys,
                                            AnswerCase{"<F4>y", YesNoAnswer::yes, 1},
                                            AnswerCase{"<F10>N", YesNoAnswer::no, 1},
                                            AnswerCase{"<Up>xq<Esc>", YesNoAnswer::cancelled, 3}));
+
+TEST(YesNo, KeysTypedWithAWrongKeyAreDiscardedWhenItAsksAgain) {
+    TestDriver d;
+    std::optional<YesNoAnswer> answer;
+    start_dialog(d, [&] { answer = ask_yes_no_at(22, 1, "Are you sure (y/n): "); });
+    d.type("xy");
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(d.beeps(), 1);
+    d.type("n");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, YesNoAnswer::no);
+}
 
 TEST(YesNo, AWrongKeyAsksAgainWithTheQuestionRewritten) {
     TestDriver d;
@@ -193,6 +211,7 @@ TEST(YesNo, BoxWithoutFrameHasTheSameTextArea) {
     EXPECT_EQ(inner_row(d, 12), blanks(78));
 }
 
+// Cut so that the cursor stays on the row after it.
 TEST(YesNo, QuestionWiderThanTheScreenGetsAFullWidthBoxAndIsCut) {
     const std::string question(90, 'q');
     TestDriver d;
@@ -203,7 +222,9 @@ TEST(YesNo, QuestionWiderThanTheScreenGetsAFullWidthBoxAndIsCut) {
     });
     EXPECT_EQ(d.cell(11, 0).ch, kFrameTopLeft);
     EXPECT_EQ(d.cell(11, 79).ch, kFrameTopRight);
-    EXPECT_EQ(d.text(12, 1, 78), std::string(78, 'q'));
+    EXPECT_EQ(d.text(12, 1, 78), std::string(77, 'q') + " ");
+    EXPECT_EQ(d.cursor_row(), 12);
+    EXPECT_EQ(d.cursor_column(), 78);
     EXPECT_EQ(d.cell(12, 79).ch, kFrameVertical);
     d.type("y");
     ASSERT_TRUE(answer.has_value());
@@ -317,10 +338,9 @@ TEST(ShowError, ShowsTheErrorTextAndTheName) {
         show_error(7002, "C:\\TMP\\LETTER.TXT");
         done = true;
     });
-    // "File not found" is the longest text: width 18, widened to 20 for the
-    // prompt; text columns 31..49.
-    EXPECT_EQ(d.text(7, 31, 19), "File not found: C:\\");
-    EXPECT_EQ(d.text(8, 31, 19), "TMP\\LETTER.TXT" + blanks(5));
+    // The name is the longest text: width 21, text columns 30..49.
+    EXPECT_EQ(d.text(7, 30, 20), "File not found: C:\\T");
+    EXPECT_EQ(d.text(8, 30, 20), "MP\\LETTER.TXT" + blanks(7));
     EXPECT_FALSE(done);
     d.type(" ");
     EXPECT_TRUE(done);

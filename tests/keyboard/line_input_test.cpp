@@ -37,7 +37,7 @@ void start_field(TestDriver& d, const Field& f, Outcome& out) {
     start_dialog(d, [f, &out] {
         goto_cell(kPromptRow, 1);
         put_string(kPrompt);
-        std::vector<char> buffer(static_cast<std::size_t>(f.size) + 1, '\0');
+        std::vector<char> buffer(std::max<std::size_t>(f.size, f.entry.size() + 1), '\0');
         std::copy(f.entry.begin(), f.entry.end(), buffer.begin());
         const char* initial = f.initial_is_buffer ? buffer.data()
                               : f.initial         ? f.initial->c_str()
@@ -332,6 +332,7 @@ TEST(LineInput, LineUpAndDownOverSeveralRows) {
         {"<Down>", 44, 15},  {"<Down>", 44, 15}, {"<Up>", 34, 15},  {"<Up>", 24, 15},
         {"<Up>", 14, 5},     {"<Up>", 9, 0},     {"<Up>", 9, 0},    {"<Ctrl-X>", 19, 0},
         {"<Ctrl-E>", 19, 0},  // Ctrl-E is a global command here, not Line up
+        {"<Home>", 0, 0},    {"<Down>", 10, 0},  {"<Up>", 0, 0},
     };
     for (const Step& step : steps) {
         d.type(step.key);

@@ -250,6 +250,7 @@ TEST(Menu, NationalLettersMatchTheirOtherCase) {
     MenuDescriptor menu;
     TestDriver d;
     std::optional<bool> chosen;
+    std::uint16_t first_code = 0;
     std::uint16_t code = 0;
     start_dialog(d, [&] {
         const MenuEntry entries[] = {
@@ -263,10 +264,11 @@ TEST(Menu, NationalLettersMatchTheirOtherCase) {
         };
         menu = make_menu("", entries, 0, 4);
         goto_cell(1, 1);
+        run_menu(&menu, true, first_code);
         chosen = run_menu(&menu, true, code);
-        if (code == 11) chosen = run_menu(&menu, true, code);
     });
     d.type("<#132>");  // small a umlaut chooses the capital's item
+    EXPECT_EQ(first_code, 11);
     ASSERT_FALSE(chosen.has_value());
     d.type("<#154>");  // capital U umlaut chooses the small letter's item
     ASSERT_TRUE(chosen.has_value());
