@@ -1,2 +1,116 @@
-// Placeholder until the program's top level exists.
-int main() { return 0; }
+// The executable: prints --help and --version, otherwise starts the program
+// on the terminal and reports how it ended.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/platform.h"
+#include "platform/terminal.h"
+#include "runtime/errors.h"
+#include "runtime/machine.h"
+#include "runtime/messages.h"
+
+namespace {
+
+constexpr const char* kVersionText = "kalm 1.0\n";
+constexpr const char* kHelpText =
+    "Usage: kalm [FILE]\n"
+    "A full-screen program editor for an 80 x 25 terminal.\n"
+    "\n"
+    "With FILE, kalm edits that file (a backup copy of it is made first);\n"
+    "without one, it lets you pick a file from a directory list.\n"
+    "F1 shows the keys, F10 or Ctrl-K D ends editing.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+std::string program_path(const char* argv0) {
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return p.string();
+    const auto abs = std::filesystem::absolute(argv0, ec);
+    return ec ? std::string(argv0) : abs.string();
+}
+
+std::string current_directory() {
+    std::error_code ec;
+    const auto p = std::filesystem::current_path(ec);
+    return ec ? std::string("/") : p.string();
+}
+
+struct Outcome {
+    int status = 0;
+    int error = 0;  // the run-time error that ended the program, if any
+};
+
+// Runs the program on the terminal; the terminal is put back before this
+// returns, however the program ended.
+Outcome run_on_terminal(const kalm::StartData& start) {
+    kalm::Terminal terminal(kalm::Terminal::Options{});
+    kalm::TerminalScreen screen(terminal);
+    kalm::TerminalKeyboard keyboard(terminal, screen);
+    kalm::RealClock clock;
+    kalm::Platform platform(screen, keyboard, clock);
+    platform.start_data() = start;
+    Outcome outcome;
+    {
+        kalm::Machine machine(platform);
+        try {
+            outcome.status = kalm::run_program();
+        } catch (const kalm::ProgramEnd& e) {
+            outcome.status = e.status();
+        } catch (const kalm::TerminalGone&) {
+            // The editor has saved what it had to; nothing can be shown.
+            outcome.status = 0;
+        } catch (const kalm::RunError& e) {
+            outcome.error = e.number();
+            outcome.status = 1;
+        }
+    }
+    // The program's own last screen, then the shell's.
+    platform.present();
+    terminal.restore();
+    return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        std::fputs(kHelpText, stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::fputs(kVersionText, stdout);
+        return 0;
+    }
+    std::setlocale(LC_ALL, "");
+
+    kalm::StartData start;
+    start.arguments = arguments;
+    start.program_path = program_path(argv[0]);
+    start.start_directory = current_directory();
+
+    try {
+        const Outcome outcome = run_on_terminal(start);
+        if (outcome.error != 0) {
+            std::fprintf(stderr, "kalm: run-time error %d: %s\n", outcome.error,
+                         kalm::error_message_text(outcome.error).c_str());
+        }
+        return outcome.status;
+    } catch (const kalm::TerminalError& e) {
+        std::fprintf(stderr, "kalm: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kalm: internal error: %s\n", e.what());
+        return 1;
+    }
+}

@@ -51,3 +51,14 @@ void make_room_at_bottom(int n);
 void resize_or_zoom(bool zoom);
 
 }  // namespace kalm
+
+namespace kalm {
+
+// Redraws from the cursor to the end of its line (all that typing changes).
+void redraw_rest_of_line();
+// redraw_window now, or, while keys wait, before the next key is read.
+void redraw_window_soon();
+// Moves the output position to where the cursor's column is drawn.
+void goto_cursor_output();
+
+}  // namespace kalm

@@ -8,7 +8,7 @@
 namespace kalm {
 
 // Byte 0 shows as a blank, as on the PC screen.
-constexpr std::array<char32_t, 256> kCp437Unicode = {
+inline constexpr std::array<char32_t, 256> kCp437Unicode = {
     // 0x00
     U' ',
     U'\u263A',
@@ -289,7 +289,7 @@ struct UnicodeAlias {
     char32_t unicode;
     std::uint8_t code;
 };
-constexpr std::array kCp437Aliases = {
+inline constexpr std::array kCp437Aliases = {
     UnicodeAlias{U'\u03B2', 0xE1},  // beta
     UnicodeAlias{U'\u03BC', 0xE6},  // mu
     UnicodeAlias{U'\u2126', 0xEA},  // ohm sign
@@ -301,7 +301,7 @@ constexpr std::array kCp437Aliases = {
 
 // ASCII stand-ins: letters without their accents, lines as + - |, shades
 // and blocks as #, symbols by their nearest printable look.
-constexpr std::array<char, 256> kCp437Ascii = {
+inline constexpr std::array<char, 256> kCp437Ascii = {
     // 0x00
     ' ',
     'o',

@@ -151,8 +151,9 @@ void show_cursor() {
     ScreenState& s = module().screen;
     if (s.cursor_column > s.right) new_line();
     VideoMemory& v = video();
-    v.cursor_row = s.cursor_row;
-    v.cursor_column = s.cursor_column;
+    // A position set off the screen with goto_cell shows at its nearest cell.
+    v.cursor_row = std::clamp<int>(s.cursor_row, 0, s.screen_rows - 1);
+    v.cursor_column = std::clamp<int>(s.cursor_column, 0, s.screen_columns - 1);
     v.cursor_visible = true;
 }
 

@@ -1,0 +1,112 @@
+#include "app/program.h"
+
+#include "app/startup.h"
+#include "editor/editor_run.h"
+#include "files/whole_file.h"
+#include "platform/platform.h"
+#include "runtime/errors.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace kalm {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void end_of_program() {
+    remove_window();  // the main window
+    remove_window();  // the start-up box
+    clear_window();
+    // The run time's end shows the cursor again.
+    show_cursor();
+    end_program(0);
+}
+
+// Cases 1 and 2: the file named on the command line, existing or just
+// created, is backed up, read from its copy and edited once.
+void edit_named_file(const std::string& name, std::string_view bottom_line,
+                     std::uint16_t& exit_status) {
+    const std::string help = help_file_path();
+    goto_window(kMainWindow);
+    clear_window();
+    const std::string backup = startup_backup_name(name);
+    std::string text;
+    if (same_name(backup, name)) {
+        // A .bak file is its own start-up backup: copying it onto itself
+        // would empty it, so it is read as it is.
+        text = read_file_to_string(name);
+    } else {
+        copy_file(name, backup);
+        text = read_file_to_string(backup);
+    }
+    std::string result;
+    std::uint16_t position = 0;
+    try {
+        edit_text(text, result, kStatusText, name, kStartMessage, 0, help, EditMode::edit_in_place,
+                  true, true, false, position, exit_status, true, true, true, false, true,
+                  kExplanation, bottom_line);
+    } catch (const TerminalGone&) {
+        save_rescued_texts();
+        throw;
+    }
+}
+
+}  // namespace
+
+std::size_t base_length_last_four(std::string_view name) {
+    if (name.size() >= 4) {
+        const std::size_t dot = name.find('.', name.size() - 4);
+        if (dot != std::string_view::npos) return dot;
+    }
+    return name.size();
+}
+
+std::string startup_backup_name(std::string_view name) {
+    return std::string(name.substr(0, base_length_last_four(name))) + ".bak";
+}
+
+void save_rescued_texts() {
+    for (const RescuedText& r : rescued_texts()) {
+        const std::string name = r.file_name + std::string(kRescueExtension);
+        try {
+            trap_errors([&] { write_string_to_file(name, r.text); });
+        } catch (const TerminalGone&) {
+            // A disk prompt cannot be answered any more; the next text may
+            // still find its place.
+        }
+    }
+    rescued_texts().clear();
+}
+
+void edit_procedure() {
+    for (;;) {
+        const std::string name = get_command_line();
+        std::uint16_t exit_status = 0;
+        if (!name.empty()) {
+            if (!file_exists(name)) create_empty_file(name);
+            edit_named_file(name, kCommandLineBottomLine, exit_status);
+            end_of_program();
+        }
+        // No name: the file is chosen in the directory picker, which comes
+        // with its own work; until then the program ends here.
+        end_of_program();
+    }
+}
+
+int run_program() {
+    // The run time's start: the adapter and the cursor as the command line
+    // left them, and the whole screen as window 0.
+    init_video();
+    init_windows();
+    startup_screen();
+    edit_procedure();
+}
+
+}  // namespace kalm

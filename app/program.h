@@ -1,0 +1,43 @@
+// The program's top level: the start-up box, the choice of the file, the
+// start-up backup copy, the one editor run on it, and the program's end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kalm {
+
+constexpr std::string_view kStatusText = "KALMit V1.0 ";
+constexpr std::string_view kStartMessage = "(c) 1989 KALM Software  Program Editor";
+constexpr std::string_view kExplanation =
+    "\n"
+    "For Additional Help, please read the KALM.DOC File\n"
+    "\n"
+    "KALMit was written by KALM Software in 1989.\n"
+    "Thanks to everyone who tried the early versions and said what was wrong.";
+constexpr std::string_view kCommandLineBottomLine =
+    "F1=Help  F2/F3=Save/Load File  F5=Zoom  F7=Ext.Copy  F8=Ext.Edit  F10/ESC=Abort";
+constexpr std::string_view kPickerBottomLine =
+    "F1=Help F2/F3=Save/Load File F5=Zoom F7=Ext.copy F8=Ext.edit F10=End ESC=New";
+// Appended to a file's name for the copy of its unsaved text that is kept
+// when the terminal goes away in the middle of a run.
+constexpr std::string_view kRescueExtension = ".SAV";
+
+// Shows the start-up box and runs the program, which ends (ProgramEnd) with
+// status 0 inside edit_procedure; the result is never reached.
+int run_program();
+[[noreturn]] void edit_procedure();
+
+// When the name has at least 4 characters and one of its last 4 is a '.',
+// the number of characters before the first '.' among those; else the
+// whole length.
+std::size_t base_length_last_four(std::string_view name);
+// The name with its extension replaced by ".bak".
+std::string startup_backup_name(std::string_view name);
+
+// Writes every text that runs left unsaved when the terminal went away to
+// its file's name with kRescueExtension appended, never over the file.
+void save_rescued_texts();
+
+}  // namespace kalm

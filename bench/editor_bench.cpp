@@ -1,0 +1,165 @@
+// The editor's hot paths on the headless backends: typing into a
+// 64,000-byte text, Enter and Backspace there, a full window redraw, the
+// jumps to the end and the start of a 30,000-line text, and reading and
+// writing a 64,000-byte file. BM_MoveTail is the yardstick: one move of
+// the text's tail, the least an insertion can cost.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "editor/command_ids.h"
+#include "editor/dispatch.h"
+#include "editor/display.h"
+#include "editor/editor_state.h"
+#include "editor/motion.h"
+#include "files/whole_file.h"
+#include "platform/headless.h"
+#include "runtime/machine.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace kalm {
+namespace {
+
+// One machine on the benchmark's own thread, with the main window made as
+// the program makes it and an editor run's record set up on `text`.
+class Bench {
+  public:
+    explicit Bench(const std::string& text)
+        : platform_(screen_, keyboard_, clock_), machine_(platform_), buffer_(text) {
+        init_video();
+        init_windows();
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        EditorState& s = editor_state();
+        buffer_.charge().resize(std::size_t(buffer_.length()) + 1);
+        s.text = &buffer_;
+        s.mode = EditMode::edit_copy;
+        s.status_text = "KALMit V1.0 ";
+        s.file_name = "bench.txt";
+        s.text_end = s.buffer_end = buffer_.length();
+        s.capacity = static_cast<std::uint16_t>(buffer_.length() + 1);
+        s.scroll_limit = 78;
+        status_line_setup();
+        refresh_all();
+    }
+    ~Bench() { editor_state().text = nullptr; }
+
+  private:
+    HeadlessScreen screen_;
+    HeadlessKeyboard keyboard_;
+    VirtualClock clock_;
+    Platform platform_;
+    Machine machine_;
+    TextBuffer buffer_;
+};
+
+std::string text_of_size(std::size_t bytes) {
+    std::string text;
+    int line = 0;
+    while (text.size() + 80 < bytes)
+        text += "    line " + std::to_string(++line) + ": the quick brown fox jumps over the dog\n";
+    text.resize(bytes, 'x');
+    return text;
+}
+
+std::string text_of_lines(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "l\n";
+    return text;
+}
+
+void BM_MoveTail(benchmark::State& state) {
+    std::string text = text_of_size(64000);
+    text.reserve(65536);
+    for (auto _ : state) {
+        text.insert(text.begin(), 'a');
+        benchmark::DoNotOptimize(text.data());
+        text.erase(text.begin());
+    }
+}
+BENCHMARK(BM_MoveTail);
+
+// A character typed at the text start: the whole tail moves, and the
+// line is redrawn.
+void BM_TypeCharacter(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    for (auto _ : state) {
+        dispatch_edit_command('a');
+        state.PauseTiming();
+        EditorState& s = editor_state();
+        remove_text(0, 1);
+        s.cursor = 0;
+        s.column = 0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TypeCharacter);
+
+void BM_EnterThenBackspace(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    for (auto _ : state) {
+        dispatch_edit_command(13);
+        dispatch_edit_command(kBackspace);
+    }
+}
+BENCHMARK(BM_EnterThenBackspace);
+
+void BM_RedrawWindow(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    for (auto _ : state) redraw_window();
+}
+BENCHMARK(BM_RedrawWindow);
+
+void BM_EndOfTextThenStartOfText(benchmark::State& state) {
+    Bench b(text_of_lines(30000));
+    for (auto _ : state) {
+        dispatch_edit_command(kEndOfText);
+        dispatch_edit_command(kStartOfText);
+    }
+}
+BENCHMARK(BM_EndOfTextThenStartOfText);
+
+// The file tests work in a directory of their own.
+struct FileBench {
+    FileBench()
+        : bench(""),
+          dir(std::filesystem::temp_directory_path() /
+              ("kalm_file_bench_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir);
+        platform().start_data().start_directory = dir.string();
+    }
+    ~FileBench() { std::filesystem::remove_all(dir); }
+    Bench bench;
+    std::filesystem::path dir;
+};
+
+void BM_ReadFile(benchmark::State& state) {
+    FileBench f;
+    std::string text = text_of_size(64000 - 1000);
+    {
+        std::string disk;
+        for (char c : text) {
+            if (c == '\n') disk += '\r';
+            disk += c;
+        }
+        std::ofstream(f.dir / "READ.TXT", std::ios::binary) << disk.substr(0, 64000);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(read_file_to_string("READ.TXT"));
+}
+BENCHMARK(BM_ReadFile);
+
+void BM_WriteFile(benchmark::State& state) {
+    FileBench f;
+    const std::string text = text_of_size(64000 - 1000);
+    for (auto _ : state) write_string_to_file("WRITE.TXT", text);
+}
+BENCHMARK(BM_WriteFile);
+
+}  // namespace
+}  // namespace kalm
+
+BENCHMARK_MAIN();

@@ -1,0 +1,177 @@
+// The DOS file system as the program sees it, on the host's: drive C: is the
+// host root, names are case-blind with backslashes, DOS error codes come back
+// as run-time errors 7000 + code, and hardware-like failures go to the disk
+// error handler first. The one place that makes POSIX file calls.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalm {
+
+// DOS error codes the face raises (as 7000 + code).
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosTooManyOpenFiles = 4;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosInvalidDrive = 15;
+constexpr int kDosNotSameDevice = 17;
+constexpr int kDosGeneralFailure = 31;
+// A name longer than the program's 63-character work fields.
+constexpr int kDosNameTooLong = 206;
+constexpr std::size_t kMaxFileNameLength = 63;
+
+// Critical error codes handed to the disk error handler.
+constexpr int kCriticalWriteProtected = 0;
+constexpr int kCriticalNotReady = 2;
+constexpr int kCriticalDataError = 4;
+constexpr int kCriticalOutOfPaper = 9;
+constexpr int kCriticalWriteFault = 10;
+constexpr int kCriticalReadFault = 11;
+// Cancel turns critical code c into DOS error 19 + c.
+constexpr int kCriticalErrorBase = 19;
+
+// The only drive: C:, drive number 2 counted from A = 0.
+constexpr int kHostDrive = 2;
+
+// DOS file attributes.
+constexpr std::uint8_t kAttrReadOnly = 0x01;
+constexpr std::uint8_t kAttrHidden = 0x02;
+constexpr std::uint8_t kAttrSystem = 0x04;
+constexpr std::uint8_t kAttrVolume = 0x08;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+
+// What the disk error handler is told about a failing operation.
+enum class DiskErrorKind { device = 0, disk_read = 1, disk_write = 2 };
+struct DiskErrorInfo {
+    DiskErrorKind kind = DiskErrorKind::disk_read;
+    int drive = kHostDrive;  // 0 = A, for disks
+    std::string device;      // up to 8 characters, for devices
+    int code = 0;            // critical error code 0..12
+};
+enum class DiskErrorAnswer { cancel = 0, retry = 1, ignore = 2 };
+using DiskErrorHandler = std::function<DiskErrorAnswer(const DiskErrorInfo&)>;
+
+// Installs a handler and returns the one it replaces. With none installed a
+// hardware failure is cancelled at once.
+DiskErrorHandler set_disk_error_handler(DiskErrorHandler handler);
+
+// The system calls the fault injection can fail.
+enum class HostCall { open, read, write, close, remove, rename, find, stat, set_time, change_dir };
+
+// Fault injection for tests: the next `times` calls of `call` (whose host
+// path contains `path_part`, when given) fail with `error` (an errno);
+// times < 0 keeps failing until cleared.
+void inject_host_fault(HostCall call, int error, int times = 1, std::string path_part = "");
+void clear_host_faults();
+// After this many more bytes written to disk files, writes come up short as
+// on a full disk; nullopt for no limit.
+void set_disk_capacity(std::optional<std::size_t> bytes);
+
+// The modification time of a file, to the nanosecond.
+struct DosFileTime {
+    timespec host{};
+    std::uint16_t dos_date() const;  // (year - 1980) << 9 | month << 5 | day
+    std::uint16_t dos_time() const;  // hour << 11 | minute << 5 | second / 2
+};
+
+enum class OpenMode { read, write };
+
+// An open DOS file or device. Closed when it goes out of scope, whatever
+// happened; close() reports what a final close may still find (a full
+// disk, a printer that failed).
+class DosFile {
+  public:
+    DosFile() = default;
+    ~DosFile();
+    DosFile(DosFile&& other) noexcept;
+    DosFile& operator=(DosFile&& other) noexcept;
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    bool is_open() const { return kind_ != Kind::closed; }
+    bool is_device() const { return kind_ != Kind::closed && kind_ != Kind::disk; }
+    void close();
+
+  private:
+    enum class Kind { closed, disk, null_sink, printer_file, printer_pipe, port };
+    friend DosFile dos_open(std::string_view, OpenMode);
+    friend std::size_t dos_read(DosFile&, char*, std::size_t);
+    friend std::size_t dos_write(DosFile&, const char*, std::size_t);
+    friend DosFileTime dos_file_time(const DosFile&);
+    friend void dos_set_file_time(DosFile&, const DosFileTime&);
+    void release() noexcept;
+
+    Kind kind_ = Kind::closed;
+    int fd_ = -1;
+    std::string device_;   // the device's DOS name
+    std::string host_;     // host path, for faults and messages
+    std::string pending_;  // printer output waiting for lpr
+    bool written_ = false;
+};
+
+// Opens a name for reading (it must exist) or for writing (created when
+// missing, truncated when present). Raises 7000 + code.
+DosFile dos_open(std::string_view name, OpenMode mode);
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t dos_read(DosFile& file, char* place, std::size_t n);
+// Writes n bytes and returns how many were stored (fewer on a full disk).
+std::size_t dos_write(DosFile& file, const char* bytes, std::size_t n);
+DosFileTime dos_file_time(const DosFile& file);
+void dos_set_file_time(DosFile& file, const DosFileTime& time);
+
+void dos_delete(std::string_view name);
+// Renames or moves within the drive; an existing new name is refused (5).
+void dos_rename(std::string_view old_name, std::string_view new_name);
+
+// One entry found by a directory search; the name in upper case.
+struct DosFindEntry {
+    std::string name;
+    std::uint8_t attributes = 0;
+    std::uint32_t size = 0;
+    DosFileTime time;
+};
+
+// A directory search (find first, find next). The directory is read whole
+// at the first call, so no descriptor stays open between calls.
+class DosDirectorySearch {
+  public:
+    // Regular files always match; `attributes` adds hidden, system and
+    // directory entries. False when nothing matches; a missing directory
+    // raises 7003.
+    bool find_first(std::string_view pattern, std::uint8_t attributes, DosFindEntry& entry);
+    bool find_next(DosFindEntry& entry);
+
+  private:
+    std::vector<DosFindEntry> found_;
+    std::size_t next_ = 0;
+};
+
+// DOS wildcard match of a file name against a pattern, case-blind: name and
+// extension split at the last dot, '*' matches the rest of its part, '?'
+// one character.
+bool dos_name_matches(std::string_view pattern, std::string_view name);
+
+// Drives count from A = 1 here, as the drive calls do.
+int dos_current_drive();
+// Raises 1108 for any drive but C:.
+void dos_set_current_drive(int drive);
+// "C:\SRC\LIB", upper case; "C:\" at the root.
+std::string dos_current_directory();
+// Makes the directory current; raises 7003 when it is not one.
+void dos_change_directory(std::string_view path);
+
+// The host path a DOS name stands for (the name need not exist), for tests
+// and messages; raises like an open would for a bad path.
+std::string dos_host_path(std::string_view name);
+
+}  // namespace kalm

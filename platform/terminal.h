@@ -1,0 +1,156 @@
+// The real backends: the program's screen on a terminal through ncursesw,
+// the keyboard read as raw bytes from the terminal and decoded, and the
+// timer from the monotonic clock.
+//
+// Output goes through ncurses (terminfo, colours, cursor, the shell's
+// screen); input bypasses it: the terminal is put in raw mode and its bytes
+// are read with read() and decoded by KeyDecoder, which gives exact control
+// over escape sequences and the lone-ESC timeout.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+
+struct screen;
+
+namespace kalm {
+
+// The terminal could not be set up (no terminal type, not a terminal).
+class TerminalError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The terminal of one program run. Restores it (modes, cursor, colours,
+// the shell's screen) when restore() is called, when it is destroyed, and
+// on a fatal signal. At most one Terminal that handles signals exists.
+class Terminal {
+  public:
+    struct Options {
+        int input_fd = 0;
+        int output_fd = 1;
+        std::string type;            // empty: $TERM
+        bool handle_signals = true;  // off for tests against a pseudo-terminal
+        std::optional<bool> utf8;    // unset: from the locale
+    };
+    explicit Terminal(const Options& options);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Puts the terminal back as it was; later calls do nothing.
+    void restore();
+
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    bool utf8() const { return utf8_; }
+    int input_fd() const { return input_fd_; }
+    // The read end of the signal pipe: readable when a signal came.
+    int signal_fd() const;
+
+    // Takes note of signals that came (resize, continue after a stop,
+    // hang-up, break); returns whether the screen must be drawn anew.
+    bool take_redraw();
+    bool hung_up() const;
+    bool take_break();
+    void beep();
+
+    // Re-reads the terminal's size after a resize.
+    void update_size();
+    ::screen* curses_screen() { return screen_; }
+
+  private:
+    void set_raw_mode();
+
+    int input_fd_;
+    int output_fd_;
+    bool handle_signals_;
+    bool utf8_ = false;
+    bool restored_ = false;
+    int rows_ = 0;
+    int columns_ = 0;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    ::screen* screen_ = nullptr;
+};
+
+class TerminalScreen : public ScreenDevice {
+  public:
+    explicit TerminalScreen(Terminal& terminal);
+    void present(const VideoMemory& video) override;
+    void beep() override { terminal_.beep(); }
+    bool can_show(int rows, int columns) override;
+
+    // Draws everything again on the next present (after a resize or when
+    // the terminal was used by someone else).
+    void invalidate();
+    // Presents the last presented video memory again (after a resize).
+    void refresh();
+
+  private:
+    bool fits() const;
+    void show_notice();
+    void draw_cell(int row, int column, Cell cell);
+    void init_colours();
+    int colour_pair(std::uint8_t attr) const;
+
+    Terminal& terminal_;
+    VideoMemory shown_;
+    VideoMemory last_;  // what the program presented last
+    bool have_last_ = false;
+    bool valid_ = false;     // shown_ is what the terminal shows
+    bool notice_ = false;    // the too-small notice is up
+    int cursor_state_ = -1;  // the curses cursor visibility set, -1 unknown
+    bool colour_ = false;
+    bool sixteen_ = false;  // bright foregrounds as colours 8..15
+    bool pair_zero_grey_ = false;
+};
+
+class TerminalKeyboard : public KeyboardDevice {
+  public:
+    TerminalKeyboard(Terminal& terminal, TerminalScreen& screen);
+    std::optional<BiosKey> poll_key() override;
+    BiosKey wait_key() override;
+    void wait_key_or_timeout(int milliseconds) override;
+    bool take_break() override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    // Waits up to `milliseconds` (-1: for ever) for input or a signal and
+    // decodes what came; returns false when the terminal has gone.
+    bool pump(int milliseconds);
+    void read_input();
+    void serve_signals();
+    void expire_escape();
+    int wait_for(int milliseconds) const;
+
+    Terminal& terminal_;
+    TerminalScreen& screen_;
+    KeyDecoder decoder_;
+    std::deque<BiosKey> keys_;
+    Clock::time_point last_byte_{};
+    bool gone_ = false;
+    bool break_ = false;
+};
+
+// Timer ticks since the local midnight from the monotonic clock.
+class RealClock : public ClockDevice {
+  public:
+    RealClock();
+    std::uint32_t ticks() override;
+
+  private:
+    // Microseconds since the local midnight at the monotonic clock's zero.
+    std::int64_t midnight_offset_us_;
+};
+
+// The tick (18.2 a second) of a time of day in microseconds.
+std::uint32_t ticks_of_day_time(std::int64_t microseconds);
+
+}  // namespace kalm

@@ -1,0 +1,181 @@
+// The whole program on a file named on the command line: start-up backup,
+// the run's texts and status line, saving, leaving, and the rescue when the
+// terminal goes away.
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/start_message.h"
+#include "platform/test_driver.h"
+
+namespace kalm {
+namespace {
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+bool exists(const TestDriver& d, const std::string& name) {
+    return std::filesystem::exists(d.dir() / name);
+}
+
+// Starts the program on `name` and passes the start-up box.
+void start_program(TestDriver& d, const std::string& name) {
+    d.platform().start_data().arguments = {name};
+    d.start([] {
+        run_program();
+        return 99;  // run_program never returns
+    });
+    d.type(" ");
+}
+
+TEST(Program, StatusLineAfterTheFrameReadsExactly) {
+    TestDriver d;
+    d.write_file("notes.txt", "first line\r\nsecond\r\n");
+    start_program(d, "notes.txt");
+    EXPECT_EQ(d.row(1).substr(1, 62),
+              "KALMit V1.0   Line 1     Col 1     notes.txt  Indent  Insert  ");
+    EXPECT_EQ(static_cast<unsigned char>(d.row(1)[0]), 0xB3);
+    EXPECT_EQ(d.row(2).substr(1, 10), "first line");
+    // The start message sits on the window's last text row until a key,
+    // with its own bottom line.
+    EXPECT_EQ(d.text(22, 1, kStartMessage.size()), std::string(kStartMessage));
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kStartMessageBottomLine));
+    d.type("<Right>");
+    EXPECT_EQ(trimmed(d.text(22, 1, 78)), "");
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kCommandLineBottomLine));
+    EXPECT_EQ(d.text(1, 30, 5), "2    ");
+}
+
+TEST(Program, MakesTheStartUpBackupBeforeEditing) {
+    struct Case {
+        const char* name;
+        const char* backup;
+    } cases[] = {{"notes.txt", "notes.bak"}, {"MAIN", "MAIN.bak"}, {"A.B.C", "A.bak"}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        d.write_file(c.name, "contents\r\n");
+        start_program(d, c.name);
+        EXPECT_EQ(d.read_file(c.backup), "contents\r\n") << c.name;
+        d.type("<F10>");
+        EXPECT_TRUE(d.finished());
+        EXPECT_EQ(d.exit_status(), 0);
+        EXPECT_EQ(d.read_file(c.name), "contents\r\n") << c.name;
+    }
+}
+
+TEST(Program, BackupNamesCountOnlyTheLastFourCharacters) {
+    struct Case {
+        const char* name;
+        const char* backup;
+    } cases[] = {
+        {"..\\SRC\\MAIN.C", "..\\SRC\\MAIN.bak"},
+        {"MAIN", "MAIN.bak"},
+        {"A.B.C", "A.bak"},
+        {"NOTES.TXT", "NOTES.bak"},
+        {"DIR.X\\READ", "DIR.X\\READ.bak"},
+        {"X.", "X..bak"},
+        {"abc", "abc.bak"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(startup_backup_name(c.name), c.backup) << c.name;
+}
+
+// A .bak file is its own start-up backup: it is read as it is, not copied
+// onto itself (which would empty it).
+TEST(Program, ABakFileIsNotDestroyedByItsOwnBackup) {
+    for (const char* name : {"old.bak", "OLD.BAK"}) {
+        TestDriver d;
+        d.write_file(name, "precious\r\n");
+        start_program(d, name);
+        EXPECT_EQ(d.row(2).substr(1, 8), "precious") << name;
+        d.type("<F10>");
+        EXPECT_TRUE(d.finished());
+        EXPECT_EQ(d.read_file(name), "precious\r\n") << name;
+    }
+}
+
+TEST(Program, ANewNameCreatesAnEmptyFileThatStaysWithoutASave) {
+    TestDriver d;
+    start_program(d, "new.txt");
+    EXPECT_TRUE(exists(d, "new.txt"));
+    EXPECT_TRUE(exists(d, "new.bak"));
+    d.type("some text<F10>");
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.exit_status(), 0);
+    EXPECT_EQ(d.read_file("new.txt"), "");
+}
+
+TEST(Program, SaveWritesCrLfAndKeepsThePreviousVersionAsBackup) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("x");  // removes the start message and is typed
+    d.type("<Enter>y<F2>");
+    EXPECT_EQ(d.read_file("notes.txt"), "x\r\nyold\r\n");
+    EXPECT_EQ(d.read_file("notes.bak"), "old\r\n");
+    // A second save through the WordStar keys: the backup is the first save.
+    d.type("z<Ctrl-K>s");
+    EXPECT_EQ(d.read_file("notes.txt"), "x\r\nyzold\r\n");
+    EXPECT_EQ(d.read_file("notes.bak"), "x\r\nyold\r\n");
+    // Saved: Esc no longer asks.
+    d.type("<Esc>");
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.exit_status(), 0);
+}
+
+TEST(Program, EscAsksWhenChangedAndEndsOnYes) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("x<Esc>");
+    EXPECT_EQ(d.text(22, 1, 20), "Are you sure (y/n): ");
+    EXPECT_FALSE(d.finished());
+    d.type("y");
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.read_file("notes.txt"), "old\r\n");
+}
+
+TEST(Program, TheEndLeavesABlankScreenWithTheCursorHome) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("<F10>");
+    ASSERT_TRUE(d.finished());
+    // The last screen, as the terminal is given it at the end.
+    const VideoMemory& v = d.platform().video();
+    for (const Cell& cell : v.cells) ASSERT_EQ(cell, (Cell{' ', 0x07}));
+    EXPECT_EQ(v.cursor_row, 0);
+    EXPECT_EQ(v.cursor_column, 0);
+    EXPECT_TRUE(v.cursor_visible);
+}
+
+// When the terminal goes away, the unsaved text is kept beside the file,
+// and the file itself is not touched.
+TEST(Program, UnsavedTextIsRescuedWhenTheTerminalGoesAway) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("new <Enter>");
+    d.close_input();
+    ASSERT_TRUE(d.finished());
+    EXPECT_TRUE(d.terminal_gone());
+    EXPECT_EQ(d.read_file("notes.txt"), "old\r\n");
+    EXPECT_EQ(d.read_file("notes.txt.SAV"), "new \r\nold\r\n");
+}
+
+TEST(Program, NothingIsRescuedWhenTheTextWasSaved) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("new<F2>");
+    d.close_input();
+    ASSERT_TRUE(d.finished());
+    EXPECT_FALSE(exists(d, "notes.txt.SAV"));
+    EXPECT_EQ(d.read_file("notes.txt"), "newold\r\n");
+}
+
+}  // namespace
+}  // namespace kalm

@@ -1,0 +1,63 @@
+// Starts one editor run the way the program does (in a main window of rows
+// 0..23 with its status line and bottom line) and keeps what the run hands
+// back, so tests can type and then look at the screen and the results.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/editor_run.h"
+#include "editor/editor_state.h"
+#include "platform/test_driver.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace kalm::test {
+
+struct EditArgs {
+    std::string text;
+    std::string file_name = "notes.txt";
+    std::string message;
+    std::uint16_t start_position = 0;
+    EditMode mode = EditMode::edit_in_place;
+    bool confirm_abandon = true;
+    bool enter_ends = false;
+    bool text_mode = false;
+    std::string explanation;
+    std::string bottom_line = std::string(kEditBottomLine);
+};
+
+struct EditResults {
+    std::string text = "<untouched>";
+    std::uint16_t position = 0xFFFF;
+    std::uint16_t exit_status = 0xFFFF;
+    bool returned = false;
+    std::string invariant_at_end;  // check_invariant() just before the run ended
+};
+
+// The main window the application makes, then edit_text with the args.
+inline void start_edit(TestDriver& d, const EditArgs& a, EditResults& r) {
+    d.start([&d, a, &r] {
+        (void)d;
+        init_video();
+        init_windows();
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "",
+                  a.mode, true, true, a.text_mode, r.position, r.exit_status, true,
+                  a.confirm_abandon, true, a.enter_ends, true, a.explanation, a.bottom_line);
+        r.returned = true;
+        return 0;
+    });
+}
+
+// Row r of the screen without the window's frame columns (78 characters).
+inline std::string inner_row(const TestDriver& d, int r) {
+    return d.text(r, 1, 78);
+}
+
+inline std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace kalm::test

@@ -1,0 +1,295 @@
+// Editor runs driven headless: entries, results, leaving, the Esc question,
+// the error trap, nesting and type-ahead.
+#include "editor/editor_run.h"
+
+#include <gtest/gtest.h>
+
+#include "edit_fixture.h"
+#include "editor/start_message.h"
+#include "runtime/errors.h"
+#include "runtime/heap.h"
+#include "screen/windows.h"
+
+namespace kalm {
+namespace {
+
+using test::EditArgs;
+using test::EditResults;
+using test::inner_row;
+using test::start_edit;
+using test::trimmed;
+
+TEST(EditorRun, StatusLineShowsTextNameAndModes) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "hello\nworld"}, r);
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 1     Col 1     notes.txt  Indent  Insert");
+    EXPECT_EQ(inner_row(d, 2).substr(0, 5), "hello");
+    EXPECT_EQ(inner_row(d, 3).substr(0, 5), "world");
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kEditBottomLine));
+    EXPECT_EQ(d.cursor_row(), 2);
+    EXPECT_EQ(d.cursor_column(), 1);
+    EXPECT_EQ(check_invariant(), "");
+}
+
+TEST(EditorRun, StartPositionBeyondTheTextPutsTheCursorAtItsEnd) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "ab\ncd", .start_position = 500}, r);
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 2     Col 3     notes.txt  Indent  Insert");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.position, 5);
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+// What a mode-2 run hands back: the caller's string unless the text changed,
+// and never a soft break.
+TEST(EditorRun, ResultTextIsTheCallersUnlessChangedAndHasNoSoftBreaks) {
+    const std::string words =
+        "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+        "fifteen sixteen";
+    struct Case {
+        const char* keys;
+        std::string expected;
+    } cases[] = {
+        {"<Right><Left><F10>", words},
+        {"x<F10>", "x" + words},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = words, .text_mode = true}, r);
+        // Text mode wrapped the long line with a soft break.
+        EXPECT_NE(trimmed(inner_row(d, 3)), "") << d.dump();
+        d.type(c.keys);
+        ASSERT_TRUE(r.returned) << c.keys;
+        EXPECT_EQ(r.text, c.expected) << c.keys;
+        EXPECT_EQ(r.text.find('\r'), std::string::npos);
+    }
+}
+
+TEST(EditorRun, F10LeavesAChangedTextWithoutAQuestion) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc"}, r);
+    d.type("xy<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.text, "xyabc");
+}
+
+TEST(EditorRun, EscWithoutChangesEndsAtOnceAsAbandoned) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc"}, r);
+    d.type("<Right><Esc>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.text, "abc");
+}
+
+TEST(EditorRun, EscAfterChangesAsksAndOnlyYesEndsTheRun) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc"}, r);
+    d.type("x<Esc>");
+    EXPECT_FALSE(r.returned);
+    EXPECT_EQ(d.text(22, 1, 20), "Are you sure (y/n): ");
+    d.type("n");
+    EXPECT_FALSE(r.returned);
+    // The run goes on and the question is gone after the redraw.
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "");
+    d.type("z<Esc>");
+    EXPECT_EQ(d.text(22, 1, 20), "Are you sure (y/n): ");
+    d.type("<Esc>");  // cancelling the question continues too
+    EXPECT_FALSE(r.returned);
+    // The question discards keys typed ahead of it, so the answer comes
+    // on its own.
+    d.type("<Esc>");
+    d.type("y");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST(EditorRun, EscDoesNotAskWhenConfirmationIsOff) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc", .confirm_abandon = false}, r);
+    d.type("x<Esc>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST(EditorRun, EnterEndsTheRunWithoutABreakWhenAsked) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc", .enter_ends = true}, r);
+    d.type("x<Enter>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.text, "xabc");
+}
+
+// View runs (mode 0): Esc ends at once with status 1, "Exit editor" with 0,
+// and typing changes nothing.
+TEST(EditorRun, ViewRunEndsWithEscOrExit) {
+    struct Case {
+        const char* keys;
+        int status;
+    } cases[] = {{"<Esc>", 1}, {"abc<F10>", 0}, {"<Ctrl-K>d", 0}, {"<Down>x<Esc>", 1}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "line one\nline two", .mode = EditMode::view}, r);
+        d.type(c.keys);
+        ASSERT_TRUE(r.returned) << c.keys;
+        EXPECT_EQ(r.exit_status, c.status) << c.keys;
+        EXPECT_EQ(r.text, "line one\nline two") << c.keys;
+    }
+}
+
+// A nested run puts the whole record back: the outer run's fields are
+// exactly as they were.
+TEST(EditorRun, RunEditorRestoresTheWholeStateAroundARun) {
+    TestDriver d;
+    std::string outer_name;
+    TextPos outer_cursor = 0;
+    bool outer_insert = false;
+    d.start([&] {
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        EditorState& s = editor_state();
+        s.file_name = "OUTER.TXT";
+        s.cursor = 7;
+        s.insert_mode = false;
+        s.help_file_name = "HELP";
+        view_text("inner\ntext");
+        outer_name = s.file_name;
+        outer_cursor = s.cursor;
+        outer_insert = s.insert_mode;
+        return 0;
+    });
+    // The nested run shows its own text with no file name.
+    EXPECT_EQ(inner_row(d, 2).substr(0, 5), "inner");
+    d.type("<Down><F10>");
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(outer_name, "OUTER.TXT");
+    EXPECT_EQ(outer_cursor, 7);
+    EXPECT_FALSE(outer_insert);
+}
+
+TEST(EditorRun, AnErrorEscapingARunLeavesTheStateAsItWas) {
+    TestDriver d;
+    int error = 0;
+    std::string name_after;
+    d.start([&] {
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        editor_state().file_name = "KEEP.TXT";
+        const std::string big(3000, 'a');
+        // Leave too little memory for the run's own copy of the text.
+        HeapCharge hog(heap_available() - 1000);
+        error = trap_errors([&] { view_text(big); });
+        name_after = editor_state().file_name;
+        return 0;
+    });
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(error, 1001);
+    EXPECT_EQ(name_after, "KEEP.TXT");
+}
+
+// Type-ahead: a burst of keys is worked off with one presentation of the
+// screen at the end, and that screen is complete.
+TEST(EditorRun, ABurstOfTypedAheadKeysIsShownOnce) {
+    TestDriver d;
+    EditResults r;
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+    start_edit(d, {.text = text}, r);
+    const int before = d.presentations();
+    d.queue("abc<Enter>def<PgDn><PgDn>xyz<Enter><Enter><Ctrl-PgUp>q");
+    d.run();
+    EXPECT_EQ(d.presentations() - before, 1);
+    EXPECT_EQ(inner_row(d, 2).substr(0, 4), "qabc");
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 1     Col 2     notes.txt  Indent  Insert");
+    EXPECT_EQ(check_invariant(), "");
+}
+
+TEST(EditorRun, AFullTextRefusesATypedCharacterWithMessage1501) {
+    TestDriver d;
+    EditResults r;
+    std::string text(65519, 'a');
+    for (std::size_t i = 70; i < text.size(); i += 71) text[i] = '\n';
+    start_edit(d, {.text = text}, r);
+    d.type("x");
+    EXPECT_NE(d.dump().find("Text buffer full"), std::string::npos) << d.dump();
+    d.type(" ");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.text, text);  // nothing changed
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(EditorRun, OneByteLessThanFullTakesOneCharacter) {
+    TestDriver d;
+    EditResults r;
+    std::string text(65518, 'a');
+    for (std::size_t i = 70; i < text.size(); i += 71) text[i] = '\n';
+    start_edit(d, {.text = text}, r);
+    d.type("xy");
+    EXPECT_NE(d.dump().find("Text buffer full"), std::string::npos);
+    d.type(" ");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.text, "x" + text);
+}
+
+// The start message: over the window's bottom with the intensity flipped,
+// its own bottom line, gone at the first key, which then acts.
+TEST(StartMessage, ShowsUntilTheFirstKeyWhichThenActs) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abc", .message = "Welcome to the editor", .explanation = "\nWhy"}, r);
+    EXPECT_EQ(d.text(22, 1, 21), "Welcome to the editor");
+    EXPECT_EQ(d.attr(22, 1), 0x17);
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kStartMessageBottomLine));
+    d.type("x");
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "");
+    EXPECT_EQ(inner_row(d, 2).substr(0, 4), "xabc");
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kEditBottomLine));
+}
+
+TEST(StartMessage, F1OpensTheExplanationWindow) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d,
+               {.text = "abc",
+                .message = "Welcome",
+                .explanation = "\nFirst line of the story\nSecond line"},
+               r);
+    d.type("<F1>");
+    EXPECT_NE(d.row(4).find(" Error explanation "), std::string::npos) << d.dump();
+    EXPECT_NE(d.row(6).find("First line of the story"), std::string::npos) << d.dump();
+    EXPECT_NE(d.row(17).find("Press the SPACE bar"), std::string::npos) << d.dump();
+    d.type(" ");
+    EXPECT_EQ(d.row(4).find(" Error explanation "), std::string::npos);
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "");
+    EXPECT_EQ(inner_row(d, 2).substr(0, 3), "abc");
+}
+
+TEST(StartMessage, ALongMessageTakesTwoRows) {
+    TestDriver d;
+    EditResults r;
+    const std::string message(100, 'm');
+    start_edit(d, {.text = "abc", .message = message}, r);
+    EXPECT_EQ(d.text(21, 1, 77), std::string(77, 'm'));
+    EXPECT_EQ(d.text(22, 1, 23), std::string(23, 'm'));
+    EXPECT_EQ(inner_row(d, 2).substr(0, 3), "abc");
+}
+
+}  // namespace
+}  // namespace kalm

@@ -1,0 +1,151 @@
+#include "files/backup.h"
+
+#include <gtest/gtest.h>
+
+#include "files/file_test_support.h"
+#include "files/whole_file.h"
+
+namespace kalm {
+namespace {
+
+using test::error_of;
+using test::names_in;
+
+TEST(ReplaceExtension, ReplacesFromTheFirstDotOfTheLastComponent) {
+    struct Case {
+        const char* path;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"MAIN.C", "MAIN.BAK"},
+        {"MAIN", "MAIN.BAK"},
+        {"MAIN.", "MAIN.BAK"},
+        {"..\\SRC\\MAIN.C", "..\\SRC\\MAIN.BAK"},
+        {".\\MAIN.PAS", ".\\MAIN.BAK"},
+        {"MAIN.TAR.OLD", "MAIN.BAK"},
+        {"C:\\V1.0\\MAIN.C", "C:\\V1.0\\MAIN.BAK"},
+        {"C:MAIN.C", "C:MAIN.BAK"},
+        {"..\\V1.0\\MAIN", "..\\V1.0\\MAIN.BAK"},
+        {"src.d/main.c", "src.d/main.BAK"},
+    };
+    for (const Case& c : cases) {
+        std::string path = c.path;
+        replace_extension(path, ".BAK");
+        EXPECT_EQ(path, c.result) << c.path;
+    }
+}
+
+TEST(SaveWithBackup, TheBackupHoldsThePreviousSave) {
+    TestDriver d;
+    d.write_file("MAIN.C", "original\r\n");
+    test::set_mtime(d.dir() / "MAIN.C", 1200000000, 5);
+    write_string_to_file_with_backup("MAIN.C", "first\n");
+    EXPECT_EQ(d.read_file("MAIN.C"), "first\r\n");
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "original\r\n");
+    // The backup is the old file itself, date and all.
+    EXPECT_EQ(test::mtime_of(d.dir() / "MAIN.BAK").tv_sec, 1200000000);
+    write_string_to_file_with_backup("MAIN.C", "second\n");
+    EXPECT_EQ(d.read_file("MAIN.C"), "second\r\n");
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "first\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C", "MAIN.BAK"}));
+}
+
+TEST(SaveWithBackup, ANewFileGetsNoBackup) {
+    TestDriver d;
+    write_string_to_file_with_backup("NEW.TXT", "new\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"NEW.TXT"}));
+    EXPECT_EQ(d.read_file("NEW.TXT"), "new\r\n");
+}
+
+TEST(SaveWithBackup, AReadOnlyBackupFailsTheSaveBeforeAnythingChanges) {
+    TestDriver d;
+    d.write_file("MAIN.C", "current\r\n");
+    d.write_file("MAIN.BAK", "older\r\n");
+    // Tests run as root, who may delete anything: the refusal is injected.
+    inject_host_fault(HostCall::remove, EACCES, -1, "MAIN.BAK");
+    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
+    EXPECT_EQ(d.read_file("MAIN.C"), "current\r\n");
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
+}
+
+TEST(SaveWithBackup, AFullDiskLeavesThePreviousContentInTheBackup) {
+    TestDriver d;
+    d.write_file("MAIN.C", "previous content\r\n");
+    set_disk_capacity(4);
+    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "the new text\n"); }), 1112);
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "previous content\r\n");
+    EXPECT_EQ(d.read_file("MAIN.C"), "the ");
+}
+
+TEST(SaveWithBackup, TheBackupLiesBesideTheFile) {
+    TestDriver d;
+    d.write_file("SRC/MAIN.C", "old\r\n");
+    std::filesystem::create_directory(d.dir() / "work");
+    set_current_directory("work");
+    write_string_to_file_with_backup("..\\SRC\\MAIN.C", "new\n");
+    EXPECT_EQ(d.read_file("SRC/MAIN.BAK"), "old\r\n");
+    EXPECT_EQ(d.read_file("SRC/MAIN.C"), "new\r\n");
+    EXPECT_EQ(names_in(d.dir() / "work"), (std::set<std::string>{}));
+}
+
+TEST(SaveWithBackup, AMissingDirectoryFailsBeforeAnythingIsTouched) {
+    TestDriver d;
+    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("nodir\\MAIN.C", "x"); }), 7003);
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{}));
+}
+
+TEST(SaveWithBackup, ADeviceGetsTheTextAndNoBackup) {
+    TestDriver d;
+    const auto out = d.dir() / "printer.out";
+    ::setenv("KALM_PRINTER", out.c_str(), 1);
+    write_string_to_file_with_backup("lpt1:", "to print\n");
+    write_string_to_file_with_backup("PRN", "more\n");
+    ::unsetenv("KALM_PRINTER");
+    EXPECT_EQ(d.read_file("printer.out"), "to print\r\nmore\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"printer.out"}));
+}
+
+TEST(SaveWithBackup, NamesKeepTheirSpellingOnDisk) {
+    TestDriver d;
+    d.write_file("notes.txt", "as found\n");
+    // The start-up copy, named from the name the user typed.
+    copy_file("NOTES.TXT", "NOTES.bak");
+    write_string_to_file_with_backup("NOTES.TXT", "first save\n");
+    write_string_to_file_with_backup("NOTES.TXT", "second save\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"notes.txt", "NOTES.bak"}));
+    EXPECT_EQ(d.read_file("notes.txt"), "second save\r\n");
+    EXPECT_EQ(d.read_file("NOTES.bak"), "first save\r\n");
+}
+
+TEST(SaveWithBackup, AFileNamedLikeItsBackupIsWrittenOver) {
+    TestDriver d;
+    d.write_file("OLD.BAK", "before\r\n");
+    write_string_to_file_with_backup("old.bak", "after\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"OLD.BAK"}));
+    EXPECT_EQ(d.read_file("OLD.BAK"), "after\r\n");
+}
+
+TEST(SaveWithBackup, ABackupNameOverSixtyThreeCharactersIsRefused) {
+    TestDriver d;
+    const std::string name = std::string(61, 'm') + ".C";  // 63: its backup would be 65
+    d.write_file(name, "keep\r\n");
+    EXPECT_EQ(error_of([&] { write_string_to_file_with_backup(name, "x"); }), 7206);
+    EXPECT_EQ(d.read_file(name), "keep\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{name}));
+}
+
+TEST(SaveWithBackup, AFailedRenameOtherThanAccessDeniedStopsTheSave) {
+    TestDriver d;
+    d.write_file("MAIN.C", "keep\r\n");
+    inject_host_fault(HostCall::rename, EXDEV);
+    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "x"); }), 7017);
+    EXPECT_EQ(d.read_file("MAIN.C"), "keep\r\n");
+    // Access denied is let go: the text is written without a new backup.
+    inject_host_fault(HostCall::rename, EACCES);
+    write_string_to_file_with_backup("MAIN.C", "saved\n");
+    EXPECT_EQ(d.read_file("MAIN.C"), "saved\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C"}));
+}
+
+}  // namespace
+}  // namespace kalm

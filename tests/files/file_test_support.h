@@ -1,0 +1,49 @@
+// Shared by the file service tests: a fresh machine over a temporary
+// directory, and small helpers to look at the host side of it.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/test_driver.h"
+#include "runtime/errors.h"
+
+namespace kalm::test {
+
+// The names in a host directory, as the disk spells them.
+inline std::set<std::string> names_in(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+inline timespec mtime_of(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mtim;
+}
+
+inline void set_mtime(const std::filesystem::path& p, time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+}
+
+// The run-time error a call raises, 0 when it completes.
+template <class F>
+int error_of(F&& f) {
+    return trap_errors(std::forward<F>(f));
+}
+
+// The number of descriptors the process has open.
+inline int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+}  // namespace kalm::test
