@@ -583,10 +583,16 @@ BiosKey TerminalKeyboard::wait_key() {
 
 void TerminalKeyboard::wait_key_or_timeout(int milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (keys_.empty() && !gone_) {
+    while (keys_.empty()) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
+        if (gone_) {
+            // No key will come, but the wait still takes its time, so that a
+            // timed loop never spins.
+            ::poll(nullptr, 0, static_cast<int>(left));
+            break;
+        }
         pump(static_cast<int>(left));
     }
 }

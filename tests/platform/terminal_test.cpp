@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <mutex>
@@ -316,6 +317,10 @@ TEST(TerminalKeyboard, AHungUpTerminalEndsTheWait) {
     // And again: the program never hangs on a terminal that is gone.
     EXPECT_THROW(keyboard.wait_key(), TerminalGone);
     EXPECT_FALSE(keyboard.poll_key().has_value());
+    // A timed wait still takes its time: a polling loop must not spin.
+    const auto before = std::chrono::steady_clock::now();
+    keyboard.wait_key_or_timeout(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
     VideoMemory video;
     screen.present(video);
 }
