@@ -59,6 +59,18 @@ void put_wrapped(std::string_view text) {
     }
 }
 
+// Writes a question, cut so that the cursor after it still stands on its
+// row: a cursor past the right edge would wrap and wipe the row (or scroll
+// the window) when it is shown.
+void put_question(std::string_view question) {
+    for (char c : question) {
+        if (c == '\0') break;
+        const ScreenState& s = screen_state();
+        if (c != '\n' && c != '\r' && s.cursor_column >= s.right) break;
+        put_char(static_cast<std::uint8_t>(c));
+    }
+}
+
 int decimal_digits(unsigned value) {
     int digits = 1;
     while (value >= 10) {
@@ -93,7 +105,7 @@ YesNoAnswer ask_yes_no_at(int row, int column, std::string_view question) {
 
         toggle_intensity();
         goto_cell(row, column);
-        put_string(question);
+        put_question(question);
         clear_to_end_of_line();
         // Nothing typed or pushed back before the question may answer it.
         flush_typeahead();

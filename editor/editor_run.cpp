@@ -91,8 +91,10 @@ bool handle_edit_command(KeyCode c) {
 
 void edit_loop() {
     EditorState& s = editor_state();
+    // Once: afterwards each command leaves where it started, so that
+    // "Previous position" goes back there.
+    s.previous_position = s.cursor;
     for (;;) {
-        s.previous_position = s.cursor;
         if (s.redisplay_pending) {
             if (key_pressed()) {
                 s.keys_waiting = true;

@@ -85,7 +85,7 @@ void status_line_numbers() {
     const EditorState& s = editor_state();
     if (!s.status_line_enabled) return;
     const int right = screen_state().right;
-    // Counted from the cursor row before the writer moves the output.
+    // Taken before the writer moves the output position off the cursor row.
     const LineNumber line = current_line_number();
     if (s.line_number_column <= right) {
         StatusWriter writer(s.status_row, s.line_number_column);

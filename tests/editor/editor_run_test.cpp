@@ -293,3 +293,40 @@ TEST(StartMessage, ALongMessageTakesTwoRows) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A numbered error inside a run is shown and editing goes on: here the
+// start message cannot get its window for want of memory.
+TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
+    TestDriver d;
+    test::EditResults r;
+    d.start([&] {
+        init_video();
+        init_windows();
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        // Room for a message box, not for a window over the whole text area.
+        HeapCharge hog(heap_available() - 2600);
+        edit_text("abc", r.text, "KALMit V1.0 ", "notes.txt", "A start message", 0, "",
+                  EditMode::edit_copy, true, true, false, r.position, r.exit_status, true, true,
+                  true, false, true, "", std::string(kEditBottomLine));
+        r.returned = true;
+        return 0;
+    });
+    EXPECT_NE(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
+    d.type(" ");
+    EXPECT_EQ(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
+    // The start message is not tried again; the text is there to edit.
+    EXPECT_EQ(d.dump().find("A start message"), std::string::npos) << d.dump();
+    d.type("x");
+    EXPECT_EQ(test::inner_row(d, 2).substr(0, 4), "xabc");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.text, "xabc");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+}  // namespace
+}  // namespace kalm
