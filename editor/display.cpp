@@ -191,7 +191,8 @@ bool keep_column_visible() {
 void make_room_at_bottom(int n) {
     EditorState& s = editor_state();
     ScreenState& sc = screen_state();
-    const int k = sc.cursor_row - (sc.bottom - n);
+    // However many rows are asked for, the cursor stays in the window.
+    const int k = std::min(sc.cursor_row - (sc.bottom - n), sc.cursor_row - sc.top);
     if (k < 1) return;
     scroll_up(k);
     unsigned moved = 0;

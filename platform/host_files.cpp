@@ -129,7 +129,11 @@ ParsedName parse_name(std::string_view name) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto end = std::min(s.find('\\', i), s.size());
-        if (end > i) p.components.push_back(s.substr(i, end - i));
+        std::string component = s.substr(i, end - i);
+        // As on DOS, "MAIN." is MAIN: trailing dots name no extension.
+        if (component.find_first_not_of('.') != std::string::npos)
+            while (component.ends_with('.')) component.pop_back();
+        if (!component.empty()) p.components.push_back(std::move(component));
         i = end + 1;
     }
     return p;
@@ -910,6 +914,18 @@ void dos_change_directory(std::string_view path) {
         return 0;
     });
     files_state().current = dir;
+}
+
+bool dos_same_file(std::string_view a, std::string_view b) {
+    if (!device_name(a.substr(0, a.find('\0'))).empty() ||
+        !device_name(b.substr(0, b.find('\0'))).empty())
+        return false;
+    const ResolvedName ra = resolve(a, kDosAccessDenied);
+    const ResolvedName rb = resolve(b, kDosAccessDenied);
+    if (!ra.exists || !rb.exists) return false;
+    struct stat sa, sb;
+    return ::stat(ra.host().c_str(), &sa) == 0 && ::stat(rb.host().c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string dos_host_path(std::string_view name) {

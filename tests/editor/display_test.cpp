@@ -1,6 +1,8 @@
 // What the editor shows: the status line with its numbers and modes, TABs,
 // sideways scrolling and its snap back, windows narrower than the status
 // line, and the message line.
+#include "editor/display.h"
+
 #include <gtest/gtest.h>
 
 #include "editor/editor_state.h"
@@ -168,6 +170,92 @@ TEST(Display, TheMessageLineTakesTheLastRow) {
     EXPECT_EQ(trimmed(inner_row(d, 22)), "External copy, Mark blockend");
     d.type("<Down><Ctrl-K>k");
     ASSERT_TRUE(r.returned);
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// The block marking message (open flag 1), shown while the run waits for a
+// key: the window above it keeps editing, and removing it leaves what was
+// edited meanwhile and shows the text line on its row again.
+TEST(Display, TheMessageLineComesAndGoesWithoutLosingEdits) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = test::numbered_lines(40)}, r);
+    d.type("<Ctrl-End>");  // line 21 on the last row
+    show_message_line("Block marking", 1);
+    d.type("<F6>");  // an ignored key: the screen is presented
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "Block marking");
+    // The cursor moved up with its line.
+    EXPECT_EQ(shown_line(d), 21);
+    EXPECT_EQ(d.cursor_row(), 21);
+    EXPECT_EQ(trimmed(inner_row(d, 2)), "line 2");
+    EXPECT_EQ(trimmed(inner_row(d, 21)), "line 21");
+    d.type("xy<Ctrl-PgUp>z");
+    EXPECT_EQ(trimmed(inner_row(d, 2)), "zline 1");
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "Block marking");
+    remove_message_line();
+    d.type("<F6>");
+    EXPECT_EQ(editor_state().message_text, "");
+    EXPECT_EQ(trimmed(inner_row(d, 2)), "zline 1");
+    for (int row = 3; row <= 22; ++row) {
+        const int line = row - 1;
+        EXPECT_EQ(trimmed(inner_row(d, row)),
+                  line == 21 ? "line 21xy" : "line " + std::to_string(line))
+            << row;
+    }
+    EXPECT_EQ(shown_line(d), 1);
+    EXPECT_EQ(shown_column(d), 2);
+    EXPECT_EQ(check_invariant(), "");
+}
+
+TEST(Display, MakeRoomAtBottomScrollsTheCursorLineUp) {
+    struct Case {
+        int rows;
+        int cursor_row;
+        int top_line;
+    } cases[] = {
+        {1, 20, 1},   // already room enough
+        {3, 19, 2},   // one row up
+        {5, 17, 4},   // three rows up
+        {21, 2, 19},  // more rows than the window has: the cursor line goes to the top
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = test::numbered_lines(40)}, r);
+        d.type("<Ctrl-End><Up><Up>");  // line 19 on row 20
+        make_room_at_bottom(c.rows);
+        d.type("<F6>");
+        EXPECT_EQ(d.cursor_row(), c.cursor_row) << c.rows;
+        EXPECT_EQ(shown_line(d), 19) << c.rows;
+        EXPECT_EQ(trimmed(inner_row(d, 2)), "line " + std::to_string(c.top_line)) << c.rows;
+        EXPECT_EQ(trimmed(inner_row(d, c.cursor_row)), "line 19") << c.rows;
+        EXPECT_EQ(check_invariant(), "") << c.rows;
+    }
+}
+
+// The window steps of resize and zoom are not built yet: the commands redraw
+// the window as it is and keep the cursor.
+TEST(Display, ZoomAndResizeKeepTheWindowAndTheCursor) {
+    for (const char* key : {"<F5>", "<Shift-F10>"}) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = test::numbered_lines(40)}, r);
+        d.type("<PgDn><Down><Down><End>");
+        d.type(key);
+        EXPECT_EQ(shown_line(d), 23) << key;
+        EXPECT_EQ(shown_column(d), 8) << key;
+        EXPECT_EQ(d.cursor_row(), 22) << key;
+        EXPECT_EQ(trimmed(inner_row(d, 2)), "line 3") << key;
+        EXPECT_EQ(trimmed(inner_row(d, 1)),
+                  "KALMit V1.0   Line 23    Col 8     notes.txt  Indent  Insert")
+            << key;
+        EXPECT_EQ(check_invariant(), "") << key;
+    }
 }
 
 }  // namespace
