@@ -444,6 +444,48 @@ TEST(AskNumber, PromptKeepsTheCurrentAttributeAndClearsInTheWindowAttribute) {
     EXPECT_EQ(d.attr(22, 11), 0x70);  // the entry in the caller's attribute
 }
 
+// The numeric prompts let Ctrl-Break through; the yes/no questions do not.
+TEST(AskNumber, BreakDuringTheEntryIsTheRunTimeBreak) {
+    TestDriver d;
+    NumberRun run;
+    start_number(d, run, "Go to line: ", 1);
+    d.send_break();
+    d.type("1");
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.error_number(), kBreakError);
+    EXPECT_FALSE(run.result.has_value());
+}
+
+TEST(YesNo, BreakDuringTheQuestionIsIgnored) {
+    TestDriver d;
+    std::optional<YesNoAnswer> answer;
+    bool checking_after = true;
+    start_dialog(d, [&] {
+        answer = ask_yes_no_at(22, 1, "Are you sure (y/n): ");
+        checking_after = keyboard_state().break_checking;
+    });
+    d.send_break();
+    d.type("y");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, YesNoAnswer::yes);
+    EXPECT_FALSE(d.finished());
+    EXPECT_FALSE(checking_after);
+}
+
+TEST(AskNumber, BreakCheckingIsPutBackAfterTheEntry) {
+    TestDriver d;
+    NumberRun run;
+    bool checking_after = true;
+    start_dialog(d, [&] {
+        run.result = ask_number(22, 1, "Go to line: ", 1, 65520, 13);
+        checking_after = keyboard_state().break_checking;
+    });
+    d.type("7<Enter>");
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, std::optional<std::uint16_t>(7));
+    EXPECT_FALSE(checking_after);
+}
+
 TEST(PlaceBox, CentresOnTheWindowAndStaysOnTheScreen) {
     TestDriver d;
     std::vector<BoxColumns> boxes;
