@@ -74,12 +74,22 @@ std::string startup_backup_name(std::string_view name) {
 
 void save_rescued_texts() {
     for (const RescuedText& r : rescued_texts()) {
-        const std::string name = r.file_name + std::string(kRescueExtension);
-        try {
-            trap_errors([&] { write_string_to_file(name, r.text); });
-        } catch (const TerminalGone&) {
-            // A disk prompt cannot be answered any more; the next text may
-            // still find its place.
+        // The name with the extension added; when that is too long for a
+        // name, the extension in place of the file's own; as a last resort
+        // a fixed name in the current directory. Never the file itself.
+        const std::string candidates[] = {
+            r.file_name + std::string(kRescueExtension),
+            r.file_name.substr(0, base_length_last_four(r.file_name)) +
+                std::string(kRescueExtension),
+            "KALM" + std::string(kRescueExtension),
+        };
+        for (const std::string& name : candidates) {
+            if (same_name(name, r.file_name)) continue;
+            try {
+                if (trap_errors([&] { write_string_to_file(name, r.text); }) == 0) break;
+            } catch (const TerminalGone&) {
+                // A disk prompt cannot be answered any more; try the next place.
+            }
         }
     }
     rescued_texts().clear();

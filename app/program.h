@@ -37,7 +37,8 @@ std::size_t base_length_last_four(std::string_view name);
 std::string startup_backup_name(std::string_view name);
 
 // Writes every text that runs left unsaved when the terminal went away to
-// its file's name with kRescueExtension appended, never over the file.
+// its file's name with kRescueExtension appended (or, when that cannot be
+// written, in place of the extension, or KALM.SAV), never over the file.
 void save_rescued_texts();
 
 }  // namespace kalm

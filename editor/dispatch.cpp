@@ -157,7 +157,10 @@ LoopStep dispatch_other_command(KeyCode c) {
             replace_command(c);
             break;
         case kCopyBlockFromFile:
-            if (!s.block_marking) copy_block_from_file();
+            if (!s.block_marking) {
+                copy_block_from_file();
+                s.redisplay_pending = true;
+            }
             break;
         case kLoadFile:
         case kPickFile:

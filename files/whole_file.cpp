@@ -118,6 +118,9 @@ void copy_file(std::string_view source, std::string_view destination) {
     HeapCharge charge(size);
     std::vector<char> chunk(size);
     DosFile from = dos_open(source, OpenMode::read);
+    // Opening a file onto itself for writing would empty it before it is
+    // read: the copy is already there.
+    if (dos_same_file(source, destination)) return;
     DosFile to = dos_open(destination, OpenMode::write);
     for (;;) {
         const std::size_t n = dos_read(from, chunk.data(), size);

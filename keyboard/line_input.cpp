@@ -52,6 +52,16 @@ class LineField {
         left_ = s.left;
         right_ = s.right;
         width_ = std::max(1, right_ - left_ + 1);
+        if (column0_ > right_) {
+            // A prompt that filled its row: the field starts on the next
+            // one, or in the last cell when there is none.
+            if (row0_ < s.bottom) {
+                ++row0_;
+                column0_ = left_;
+            } else {
+                column0_ = right_;
+            }
+        }
         capacity_ = std::max(1, (s.bottom - row0_ + 1) * width_ - (column0_ - left_));
     }
 

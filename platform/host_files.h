@@ -170,6 +170,10 @@ std::string dos_current_directory();
 // Makes the directory current; raises 7003 when it is not one.
 void dos_change_directory(std::string_view path);
 
+// True when both names exist and are the same file on the host (one name
+// may be another's case variant, a link, or a path through other folders).
+bool dos_same_file(std::string_view a, std::string_view b);
+
 // The host path a DOS name stands for (the name need not exist), for tests
 // and messages; raises like an open would for a bad path.
 std::string dos_host_path(std::string_view name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "editor/start_message.h"
@@ -166,6 +167,19 @@ TEST(Program, UnsavedTextIsRescuedWhenTheTerminalGoesAway) {
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "new \r\nold\r\n");
 }
 
+// A name too long to take the extension gets it in place of its own.
+TEST(Program, ARescueOfALongNameReplacesItsExtension) {
+    TestDriver d;
+    const std::string name = std::string(56, 'n') + ".txt";  // 60 characters
+    d.write_file(name, "old\r\n");
+    start_program(d, name);
+    d.type("new");
+    d.close_input();
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.read_file(name), "old\r\n");
+    EXPECT_EQ(d.read_file(std::string(56, 'n') + ".SAV"), "newold\r\n");
+}
+
 TEST(Program, NothingIsRescuedWhenTheTextWasSaved) {
     TestDriver d;
     d.write_file("notes.txt", "old\r\n");
@@ -175,6 +189,49 @@ TEST(Program, NothingIsRescuedWhenTheTextWasSaved) {
     ASSERT_TRUE(d.finished());
     EXPECT_FALSE(exists(d, "notes.txt.SAV"));
     EXPECT_EQ(d.read_file("notes.txt"), "newold\r\n");
+}
+
+// The start-up copy keeps the file's date and time, lies beside the file
+// (dots in directory names do not count), and exists before the text shows.
+TEST(Program, TheStartUpCopyLiesBesideTheFileWithItsTime) {
+    TestDriver d;
+    std::filesystem::create_directories(d.dir() / "src.d");
+    d.write_file("src.d/MAIN.C", "int main;\r\n");
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(d.dir() / "src.d/MAIN.C", old_time);
+    start_program(d, "src.d\\MAIN.C");
+    EXPECT_EQ(d.row(2).substr(1, 9), "int main;");
+    EXPECT_EQ(d.read_file("src.d/MAIN.bak"), "int main;\r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(d.dir() / "src.d/MAIN.bak"), old_time);
+    EXPECT_FALSE(exists(d, "MAIN.bak"));
+    EXPECT_FALSE(exists(d, "src.bak"));
+}
+
+// The whole command line is one name, inner blank included.
+TEST(Program, TwoWordsOnTheCommandLineAreOneName) {
+    TestDriver d;
+    d.platform().start_data().arguments = {"MAIN.C", "OTHER.C"};
+    d.start([] {
+        run_program();
+        return 99;
+    });
+    d.type(" ");
+    EXPECT_TRUE(exists(d, "MAIN.C OTHER.C"));
+    EXPECT_NE(d.row(1).find("MAIN.C OTHER.C  Indent"), std::string::npos) << d.row(1);
+    d.type("<F10>");
+    EXPECT_TRUE(d.finished());
+}
+
+// A pattern that matches a file takes the existing-file case and then fails
+// at the copy: the program ends with the run time's error report.
+TEST(Program, AWildcardNameEndsWithFileNotFound) {
+    TestDriver d;
+    d.write_file("A.C", "x");
+    start_program(d, "*.C");
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.error_number(), 7002);
+    EXPECT_EQ(d.exit_status(), 1);
+    EXPECT_EQ(d.read_file("A.C"), "x");
 }
 
 }  // namespace

@@ -17,7 +17,10 @@ set -u
 E2E_BIN=$(realpath "$1")
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kalm-e2e.XXXXXX")
-E2E_SOCKET="kalm-e2e-$$-$(basename "$E2E_WORK")"
+# Each session gets a server of its own: a new one never meets one that is
+# still going away.
+E2E_SOCKET=""
+E2E_SESSIONS=0
 E2E_STATUS=""
 # The pane runs in UTF-8, so box lines come through as themselves.
 export LC_ALL=C.UTF-8
@@ -26,7 +29,7 @@ export LANG=C.UTF-8
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
-    e2e_tmux kill-server >/dev/null 2>&1
+    [ -n "$E2E_SOCKET" ] && e2e_tmux kill-server >/dev/null 2>&1
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
@@ -53,6 +56,8 @@ e2e_start() {
 e2e_start_program() {
     local columns=$1 rows=$2
     shift 2
+    E2E_SESSIONS=$((E2E_SESSIONS + 1))
+    E2E_SOCKET="kalm-e2e-$$-$E2E_SESSIONS-$(basename "$E2E_WORK")"
     mkdir -p "$E2E_WORK/files"
     cat >"$E2E_WORK/run.sh" <<WRAPPER
 #!/bin/sh
@@ -139,3 +144,6 @@ e2e_finish_after_key() {
     e2e_poll e2e_main_window_or_end || e2e_fail "neither the main window nor the end after the key"
     e2e_has_ended || e2e_keys F10
 }
+
+# Row r with the escape sequences tmux keeps for its colours and attributes.
+e2e_row_sgr() { e2e_tmux capture-pane -p -e -t kalm | sed -n "$(($1 + 1))p"; }

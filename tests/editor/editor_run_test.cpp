@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/paste_buffer.h"
 #include "edit_fixture.h"
 #include "editor/start_message.h"
 #include "runtime/errors.h"
@@ -326,6 +327,69 @@ TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
     ASSERT_TRUE(r.returned);
     EXPECT_EQ(r.text, "xabc");
     EXPECT_EQ(r.exit_status, 0);
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// The external copy runs (modes 4 and 5): two marking steps on the message
+// line, then the marked text goes to the paste buffer.
+TEST(ExternalCopyRun, MarksABlockInTwoStepsIntoThePasteBuffer) {
+    struct Case {
+        EditMode mode;
+        const char* keys;
+        const char* pasted;
+    } cases[] = {
+        {EditMode::external_copy_twice, "<Right><Right><F7><Right><Right><F7>", "cd"},
+        {EditMode::external_copy_marks, "<Right><Ctrl-K>b<Right><Right><Right><Ctrl-K>k", "bcd"},
+        // "Exit editor" ends a step as its terminator would.
+        {EditMode::external_copy_twice, "<Right><F7><Right><F10>", "b"},
+        {EditMode::external_copy_twice, "<F10><Right><Right><Right><F10>", "abc"},
+        // Marked backwards: the block as it was shown.
+        {EditMode::external_copy_twice, "<End><F7><Left><Left><F7>", "ef"},
+        // Esc abandons the marking: the paste buffer keeps what it had.
+        {EditMode::external_copy_twice, "<Right><F7><Right><Esc>", "old"},
+        {EditMode::external_copy_twice, "<Esc>", "old"},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        std::string pasted = "<untouched>";
+        std::string message;
+        d.start([&] {
+            init_video();
+            init_windows();
+            make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+            copy_string_to_paste_buffer("old");
+            std::string result;
+            edit_in_mode(c.mode, "abcdef", result, kEditBottomLine);
+            pasted = paste_buffer().storage;
+            return 0;
+        });
+        EXPECT_EQ(test::trimmed(test::inner_row(d, 22)), "External copy, Mark blockstart")
+            << c.keys;
+        EXPECT_EQ(test::inner_row(d, 1).substr(0, 19), "External copy  Line") << c.keys;
+        d.type(c.keys);
+        ASSERT_TRUE(d.finished()) << c.keys << "\n" << d.dump();
+        EXPECT_EQ(pasted, c.pasted) << c.keys;
+    }
+}
+
+TEST(ExternalCopyRun, TheSecondStepAsksForTheBlockEnd) {
+    TestDriver d;
+    d.start([&] {
+        init_video();
+        init_windows();
+        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+        std::string result;
+        edit_in_mode(EditMode::external_copy_twice, "abcdef", result, kEditBottomLine);
+        return 0;
+    });
+    d.type("<Right><F7><Right>");
+    EXPECT_EQ(test::trimmed(test::inner_row(d, 22)), "External copy, Mark blockend");
+    EXPECT_EQ(check_invariant(), "");
 }
 
 }  // namespace

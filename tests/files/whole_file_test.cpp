@@ -149,6 +149,16 @@ TEST(CopyFile, CopiesBytesAndKeepsDateAndTime) {
     }
 }
 
+TEST(CopyFile, AFileCopiedOntoItselfKeepsItsContent) {
+    TestDriver d;
+    d.write_file("main.c", "precious\r\n");
+    std::filesystem::create_directory(d.dir() / "sub");
+    copy_file("MAIN.C", "main.c");
+    copy_file("main.c", "sub\\..\\MAIN.C");
+    EXPECT_EQ(d.read_file("main.c"), "precious\r\n");
+    EXPECT_EQ(test::names_in(d.dir()), (std::set<std::string>{"main.c", "sub"}));
+}
+
 TEST(CopyFile, WorksWithLittleMemoryAndReportsAFullDisk) {
     TestDriver d;
     d.write_file("src.txt", std::string(10000, 'z'));

@@ -137,6 +137,56 @@ TEST(LineInput, TypingBeyondTheSizeIsIgnored) {
     EXPECT_EQ(d.beeps(), 0);
 }
 
+TEST(LineInput, TheProposalIsCutToTheFieldSize) {
+    TestDriver d;
+    Outcome out;
+    start_field(d, Field{.size = 4, .initial = "abcdef"}, out);
+    EXPECT_EQ(field_text(d, 5), "abc  ");
+    d.type("<Enter>");
+    ASSERT_TRUE(out.returned);
+    EXPECT_EQ(out.buffer, "abc");
+}
+
+TEST(LineInput, AfterAPromptThatFillsItsRowTheFieldStartsOnTheNext) {
+    TestDriver d;
+    Outcome out;
+    start_dialog(d, [&out] {
+        goto_cell(21, 1);
+        put_string(std::string(78, '-'));
+        char buffer[64] = {};
+        out.result = edit_line(buffer, 64, nullptr, kEnter, kTerminateInput);
+        out.buffer = buffer;
+        out.returned = true;
+    });
+    d.type("ok");
+    EXPECT_EQ(d.text(21, 1, 78), std::string(78, '-'));
+    EXPECT_EQ(d.text(22, 1, 3), "ok ");
+    EXPECT_EQ(d.cursor_row(), 22);
+    EXPECT_EQ(d.cursor_column(), 3);
+    d.type("<Enter>");
+    EXPECT_EQ(out.buffer, "ok");
+}
+
+TEST(LineInput, AfterAPromptThatFillsTheLastRowNothingIsWrittenBelowIt) {
+    TestDriver d;
+    Outcome out;
+    start_dialog(d, [&out] {
+        goto_cell(22, 1);
+        put_string(std::string(78, '-'));
+        char buffer[64] = {};
+        out.result = edit_line(buffer, 64, nullptr, kEnter, kTerminateInput);
+        out.buffer = buffer;
+        out.returned = true;
+    });
+    d.type("ab");
+    EXPECT_EQ(d.cell(23, 1).ch, 0xC4);  // the window's bottom frame
+    EXPECT_EQ(d.cell(23, 2).ch, 0xC4);
+    EXPECT_EQ(d.cursor_row(), 22);
+    EXPECT_EQ(d.cursor_column(), 78);
+    d.type("<Enter>");
+    EXPECT_EQ(out.buffer, "ab");
+}
+
 struct RecallCase {
     const char* typed;
     const char* expected;

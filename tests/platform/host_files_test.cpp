@@ -103,6 +103,10 @@ TEST(HostFiles, NamesResolveWithoutRegardToCase) {
     write_string_to_file("A/b\\C.Txt", "new");
     EXPECT_EQ(d.read_file("a/b/c.txt"), "new");
     EXPECT_EQ(names_in(d.dir() / "a" / "b"), (std::set<std::string>{"c.txt"}));
+    // A trailing dot names no extension, as on DOS.
+    write_string_to_file("MAIN.", "m");
+    EXPECT_EQ(read_file_to_string("main"), "m");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"a", "MAIN"}));
 }
 
 TEST(HostFiles, ExactSpellingWinsThenTheFirstInSortedOrder) {

@@ -1,0 +1,82 @@
+// The file services as a user meets them: saving from the editor with F2.
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "files/disk_error.h"
+#include "files/file_test_support.h"
+
+namespace kalm {
+namespace {
+
+using test::names_in;
+
+void start_program(TestDriver& d, const std::string& name) {
+    d.platform().start_data().arguments = {name};
+    // The prompt is installed as at program start.
+    install_disk_error_handler();
+    d.start([] {
+        run_program();
+        return 99;
+    });
+    d.type(" ");  // past the start-up box
+}
+
+bool screen_shows(const TestDriver& d, const std::string& text) {
+    return d.dump().find(text) != std::string::npos;
+}
+
+TEST(ProgramSave, ANameKeepsItsSpellingOnDiskThroughSaves) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "NOTES.TXT");
+    d.type("a<F2>");
+    d.type("b<F2>");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"notes.txt", "NOTES.bak"})) << d.dump();
+    EXPECT_EQ(d.read_file("notes.txt"), "abold\r\n");
+    EXPECT_EQ(d.read_file("NOTES.bak"), "aold\r\n");
+}
+
+TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
+    TestDriver d;
+    d.write_file("MAIN.C", "old\r\n");
+    start_program(d, "MAIN.C");
+    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
+        inject_host_fault(call, EROFS, -1);
+    d.type("x<F2>");
+    ASSERT_TRUE(screen_shows(d, "Disk write error on drive C:")) << d.dump();
+    EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
+    EXPECT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): "));
+    d.type("c");
+    // The save's own error report names the failure.
+    EXPECT_TRUE(screen_shows(d, "Disk is write protected")) << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
+    EXPECT_FALSE(d.finished());
+}
+
+TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
+    TestDriver d;
+    d.write_file("MAIN.C", "old\r\n");
+    start_program(d, "MAIN.C");
+    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
+        inject_host_fault(call, EROFS, -1);
+    d.type("x<F2>");
+    ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
+    clear_host_faults();
+    d.type("r");
+    EXPECT_EQ(d.read_file("MAIN.C"), "xold\r\n");
+    EXPECT_EQ(d.read_file("MAIN.bak"), "old\r\n");
+}
+
+TEST(ProgramSave, AFullDiskKeepsThePreviousContentInTheBackup) {
+    TestDriver d;
+    d.write_file("MAIN.C", "previous\r\n");
+    start_program(d, "MAIN.C");
+    set_disk_capacity(3);
+    d.type("new text<F2>");
+    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
+    EXPECT_EQ(d.read_file("MAIN.C"), "new");
+}
+
+}  // namespace
+}  // namespace kalm
