@@ -261,6 +261,38 @@ TEST(MessageBox, ShowsTheTextsAndWaitsForOneKey) {
     EXPECT_EQ(next_key, 'z');
 }
 
+TEST(WaitForSpace, WritesThePromptOnTheNextLine) {
+    TestDriver d;
+    bool done = false;
+    start_dialog(d, [&] {
+        goto_cell(5, 1);
+        put_string("Saved.");
+        wait_for_space();
+        done = true;
+    });
+    EXPECT_EQ(inner_row(d, 5), "Saved." + blanks(72));
+    EXPECT_EQ(inner_row(d, 6), "Press the SPACE bar" + blanks(59));
+    EXPECT_EQ(d.attr(6, 1), kMainAttribute ^ 0x08);
+    EXPECT_EQ(d.attr(6, 20), kMainAttribute);
+    EXPECT_FALSE(d.cursor_visible());
+    EXPECT_FALSE(done);
+    d.type("<F3>");  // any key, a command key too
+    EXPECT_TRUE(done);
+}
+
+TEST(WaitForSpace, OnTheBottomRowTheWindowScrolls) {
+    TestDriver d;
+    start_dialog(d, [&] {
+        goto_cell(22, 1);
+        put_string("last line");
+        wait_for_space();
+    });
+    EXPECT_EQ(inner_row(d, 21), "last line" + blanks(69));
+    EXPECT_EQ(inner_row(d, 22), "Press the SPACE bar" + blanks(59));
+    EXPECT_EQ(d.cell(23, 1).ch, 0xC4);  // the frame did not move
+    d.type(" ");
+}
+
 struct WrapCase {
     const char* second;
     const char* row7_end;  // the last three cells of the first text row
@@ -442,6 +474,19 @@ TEST(AskNumber, PromptKeepsTheCurrentAttributeAndClearsInTheWindowAttribute) {
     EXPECT_EQ(d.attr(22, 78), kMainAttribute);
     d.type("5");
     EXPECT_EQ(d.attr(22, 11), 0x70);  // the entry in the caller's attribute
+}
+
+TEST(AskNumber, PreviousLineRecallsTheRefusedEntry) {
+    TestDriver d;
+    NumberRun run;
+    start_number(d, run, "Go to line: ", 1);
+    d.type("70000<Enter>");
+    EXPECT_EQ(d.beeps(), 1);
+    d.type("<F8>");
+    EXPECT_EQ(d.text(22, 13, 6), "70000 ");
+    d.type("<End><BS><Enter>");
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, std::optional<std::uint16_t>(7000));
 }
 
 // The numeric prompts let Ctrl-Break through; the yes/no questions do not.

@@ -144,3 +144,6 @@ e2e_finish_after_key() {
     e2e_poll e2e_main_window_or_end || e2e_fail "neither the main window nor the end after the key"
     e2e_has_ended || e2e_keys F10
 }
+
+# Row r with the escape sequences tmux keeps for its colours and attributes.
+e2e_row_sgr() { e2e_tmux capture-pane -p -e -t kalm | sed -n "$(($1 + 1))p"; }
