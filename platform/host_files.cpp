@@ -33,6 +33,17 @@ struct HostFault {
     std::string path_part;
 };
 
+// A name deleted or renamed away: its spelling on disk, and the owner and
+// permissions a file created again under it gets back (a script saved
+// stays executable, a user's file stays the user's).
+struct VacatedName {
+    std::string spelling;
+    bool has_owner = false;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
 struct HostFilesState {
     bool started = false;
     std::string current;  // host path of the DOS current directory
@@ -41,7 +52,7 @@ struct HostFilesState {
     std::optional<std::size_t> capacity_left;
     // Names deleted or renamed away in this run, by directory and upper-case
     // name, with the spelling they had on disk.
-    std::map<std::string, std::string> vacated;
+    std::map<std::string, struct VacatedName> vacated;
 };
 
 HostFilesState& files_state() {
@@ -205,6 +216,7 @@ struct ResolvedName {
     std::string dir;
     std::string name;  // empty when the name is a directory itself (C:\, ..)
     bool exists = false;
+    const VacatedName* vacated = nullptr;  // for a new name that was vacated
     std::string host() const { return name.empty() ? dir : join(dir, name); }
 };
 
@@ -230,13 +242,27 @@ ResolvedName resolve(std::string_view dos_name, int wildcard_error = kDosFileNot
         if (p.trailing_separator) raise_dos(kDosPathNotFound);
         const auto& vacated = files_state().vacated;
         const auto it = vacated.find(vacated_key(r.dir, last));
-        r.name = it != vacated.end() ? it->second : last;
+        r.name = it != vacated.end() ? it->second.spelling : last;
+        if (it != vacated.end()) r.vacated = &it->second;
     }
     return r;
 }
 
-void note_vacated(const ResolvedName& r) {
-    files_state().vacated[vacated_key(r.dir, r.name)] = r.name;
+VacatedName vacating(const ResolvedName& r) {
+    VacatedName v;
+    v.spelling = r.name;
+    struct stat st;
+    if (::lstat(r.host().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        v.has_owner = true;
+        v.mode = st.st_mode & 07777;
+        v.uid = st.st_uid;
+        v.gid = st.st_gid;
+    }
+    return v;
+}
+
+void note_vacated(const ResolvedName& r, VacatedName v) {
+    files_state().vacated[vacated_key(r.dir, r.name)] = std::move(v);
 }
 
 // ---- system calls, faults and the disk error handler -----------------------
@@ -696,6 +722,12 @@ DosFile dos_open(std::string_view name, OpenMode mode) {
     struct stat st;
     if (::fstat(file.fd_, &st) != 0 || !S_ISREG(st.st_mode)) raise_dos(kDosAccessDenied);
     ::fcntl(file.fd_, F_SETFL, ::fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
+    if (!target.exists && target.vacated != nullptr && target.vacated->has_owner) {
+        // Best effort: only root may give a file away.
+        if (::fchown(file.fd_, target.vacated->uid, target.vacated->gid) != 0) {
+        }
+        ::fchmod(file.fd_, target.vacated->mode);
+    }
     return file;
 }
 
@@ -775,9 +807,10 @@ void dos_delete(std::string_view name) {
     const std::string host = target.host();
     struct stat st;
     if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) raise_dos(kDosAccessDenied);
+    VacatedName vacated = vacating(target);
     const CallResult r =
         checked_call(HostCall::remove, host, kDiskWrite, [&] { return ::unlink(host.c_str()); });
-    if (!r.ignored) note_vacated(target);
+    if (!r.ignored) note_vacated(target, std::move(vacated));
 }
 
 void dos_rename(std::string_view old_name, std::string_view new_name) {
@@ -796,6 +829,7 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
         to_host = join(to.dir, parse_name(new_name).components.back());
         if (to_host == from_host) return;
     }
+    VacatedName vacated = vacating(from);
     const CallResult r = checked_call(HostCall::rename, from_host, kDiskWrite, [&]() -> long {
         const int done =
             ::renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE);
@@ -803,7 +837,7 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
             return ::rename(from_host.c_str(), to_host.c_str());
         return done;
     });
-    if (!r.ignored) note_vacated(from);
+    if (!r.ignored) note_vacated(from, std::move(vacated));
 }
 
 bool dos_name_matches(std::string_view pattern, std::string_view name) {

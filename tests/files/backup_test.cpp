@@ -1,6 +1,8 @@
 #include "files/backup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/file_test_support.h"
 #include "files/whole_file.h"
@@ -115,6 +117,25 @@ TEST(SaveWithBackup, NamesKeepTheirSpellingOnDisk) {
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"notes.txt", "NOTES.bak"}));
     EXPECT_EQ(d.read_file("notes.txt"), "second save\r\n");
     EXPECT_EQ(d.read_file("NOTES.bak"), "first save\r\n");
+}
+
+TEST(SaveWithBackup, TheNewFileKeepsTheOwnerAndPermissionsOfTheOld) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    TestDriver d;
+    d.write_file("run.sh", "echo old\n");
+    const auto script = d.dir() / "run.sh";
+    ASSERT_EQ(::chmod(script.c_str(), 0750), 0);
+    ASSERT_EQ(::chown(script.c_str(), 1234, 5678), 0);  // tests run as root
+    write_string_to_file_with_backup("RUN.SH", "echo new\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    // A file that is new gets the usual permissions.
+    write_string_to_file_with_backup("other.sh", "x\n");
+    ASSERT_EQ(::stat((d.dir() / "other.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
 TEST(SaveWithBackup, AFileNamedLikeItsBackupIsWrittenOver) {
