@@ -58,8 +58,12 @@ SignalRecord g_signals;
 constexpr std::array kFatalSignals = {SIGTERM, SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
                                       SIGILL,  SIGABRT, SIGTRAP, SIGALRM, SIGUSR1,
                                       SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPIPE};
-constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr std::size_t kSignalCount = kFatalSignals.size() + kEventSignals.size();
+constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP};
+// Run in the background, a terminal call must fail rather than stop (or,
+// restarted after a handler, repeat for ever); a read then ends the input.
+constexpr std::array kIgnoredSignals = {SIGTTIN, SIGTTOU};
+constexpr std::size_t kSignalCount =
+    kFatalSignals.size() + kEventSignals.size() + kIgnoredSignals.size();
 std::array<struct sigaction, kSignalCount> g_previous_actions{};
 
 void write_all(int fd, const char* data, std::size_t length) {
@@ -128,7 +132,7 @@ void on_event_signal(int sig) {
             }
             break;
         default:
-            break;  // SIGTTIN, SIGTTOU: ignored
+            break;
     }
     wake();
     errno = saved_errno;
@@ -150,12 +154,19 @@ void install_signal_handlers() {
         sa.sa_flags = SA_RESTART;
         sigaction(sig, &sa, &g_previous_actions[i++]);
     }
+    for (int sig : kIgnoredSignals) {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_IGN;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, &g_previous_actions[i++]);
+    }
 }
 
 void remove_signal_handlers() {
     std::size_t i = 0;
     for (int sig : kFatalSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
     for (int sig : kEventSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
+    for (int sig : kIgnoredSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
 }
 
 // Appends a terminfo string without its padding marks ($<5> and the like).
