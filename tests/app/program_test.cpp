@@ -98,6 +98,19 @@ TEST(Program, ABakFileIsNotDestroyedByItsOwnBackup) {
     }
 }
 
+// Saving a .bak file: the backup rule has no other name for it, and the
+// text must still be written.
+TEST(Program, ABakFileCanBeSaved) {
+    TestDriver d;
+    d.write_file("old.bak", "precious\r\n");
+    start_program(d, "old.bak");
+    d.type("new ");
+    d.type("<F2>");
+    EXPECT_EQ(d.read_file("old.bak"), "new precious\r\n") << d.dump();
+    d.type("<Esc>");
+    EXPECT_TRUE(d.finished());
+}
+
 TEST(Program, ANewNameCreatesAnEmptyFileThatStaysWithoutASave) {
     TestDriver d;
     start_program(d, "new.txt");
