@@ -37,13 +37,13 @@ std::string sample_text() {
 }
 
 TEST(EditFuzz, EveryKeyLeavesTheStateConsistent) {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         std::mt19937 random(seed);
         TestDriver d;
         test::EditResults r;
         test::start_edit(d, {.text = sample_text(), .confirm_abandon = false}, r);
         std::string typed;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) {
             const char* key = kKeys[random() % std::size(kKeys)];
             typed += key;
             d.type(key);
