@@ -211,8 +211,8 @@ Terminal::Terminal(const Options& options)
     struct termios modes {};
     const bool have_modes = tcgetattr(input_fd_, &modes) == 0;
 
-    const int in = ::dup(input_fd_);
-    const int out = ::dup(output_fd_);
+    const int in = ::fcntl(input_fd_, F_DUPFD_CLOEXEC, 0);
+    const int out = ::fcntl(output_fd_, F_DUPFD_CLOEXEC, 0);
     in_ = in >= 0 ? fdopen(in, "r") : nullptr;
     out_ = out >= 0 ? fdopen(out, "w") : nullptr;
     if (in_ == nullptr || out_ == nullptr) {

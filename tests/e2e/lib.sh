@@ -149,3 +149,8 @@ e2e_finish_after_key() {
 
 # Row r with the escape sequences tmux keeps for its colours and attributes.
 e2e_row_sgr() { e2e_tmux capture-pane -p -e -t kalm | sed -n "$(($1 + 1))p"; }
+
+# The terminal cursor as "row column visible" (visible is 1 or 0).
+e2e_cursor() { e2e_tmux display-message -p -t kalm '#{cursor_y} #{cursor_x} #{cursor_flag}'; }
+e2e_has_cursor() { [ "$(e2e_cursor)" = "$1 $2 $3" ]; }
+e2e_wait_cursor() { e2e_poll e2e_has_cursor "$1" "$2" "$3" || e2e_fail "cursor at $(e2e_cursor), expected $1 $2 $3"; }
