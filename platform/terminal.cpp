@@ -375,6 +375,9 @@ TerminalScreen::TerminalScreen(Terminal& terminal) : terminal_(terminal) {
 void TerminalScreen::init_colours() {
     set_term(terminal_.curses_screen());
     if (!has_colors() || start_color() == ERR) return;
+    // Pair 0 (the blank beyond the 80 x 25 screen) keeps the terminal's own
+    // colours, which also spares an explicit colour reset after each update.
+    use_default_colors();
     colour_ = true;
     sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 8 * 16 + 1;
     if (sixteen_) {
