@@ -9,12 +9,12 @@
 namespace kalm {
 
 constexpr std::string_view kStatusText = "KALMit V1.0 ";
-constexpr std::string_view kStartMessage = "(c) 1989 KALM Software  Program Editor";
+constexpr std::string_view kStartMessage = "(C) 2026 the kalm developers  Program Editor";
 constexpr std::string_view kExplanation =
     "\n"
     "For Additional Help, please read the KALM.DOC File\n"
     "\n"
-    "KALMit was written by KALM Software in 1989.\n"
+    "kalm - the KALMit program editor - was written by the kalm developers.\n"
     "Thanks to everyone who tried the early versions and said what was wrong.";
 constexpr std::string_view kCommandLineBottomLine =
     "F1=Help  F2/F3=Save/Load File  F5=Zoom  F7=Ext.Copy  F8=Ext.Edit  F10/ESC=Abort";

@@ -99,14 +99,29 @@ void BM_TypeCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeCharacter);
 
-void BM_EnterThenBackspace(benchmark::State& state) {
-    Bench b(text_of_size(64000));
+// Each of these times one command and undoes it untimed, so the text and
+// the window stay the same from one iteration to the next.
+void timed_then_untimed(benchmark::State& state, KeyCode timed, KeyCode untimed) {
     for (auto _ : state) {
-        dispatch_edit_command(13);
-        dispatch_edit_command(kBackspace);
+        dispatch_edit_command(timed);
+        state.PauseTiming();
+        dispatch_edit_command(untimed);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EnterThenBackspace);
+
+void BM_Enter(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    timed_then_untimed(state, 13, kBackspace);
+}
+BENCHMARK(BM_Enter);
+
+void BM_Backspace(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    dispatch_edit_command(13);
+    timed_then_untimed(state, kBackspace, 13);
+}
+BENCHMARK(BM_Backspace);
 
 void BM_RedrawWindow(benchmark::State& state) {
     Bench b(text_of_size(64000));
@@ -114,14 +129,18 @@ void BM_RedrawWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawWindow);
 
-void BM_EndOfTextThenStartOfText(benchmark::State& state) {
+void BM_EndOfText(benchmark::State& state) {
     Bench b(text_of_lines(30000));
-    for (auto _ : state) {
-        dispatch_edit_command(kEndOfText);
-        dispatch_edit_command(kStartOfText);
-    }
+    timed_then_untimed(state, kEndOfText, kStartOfText);
 }
-BENCHMARK(BM_EndOfTextThenStartOfText);
+BENCHMARK(BM_EndOfText);
+
+void BM_StartOfText(benchmark::State& state) {
+    Bench b(text_of_lines(30000));
+    dispatch_edit_command(kEndOfText);
+    timed_then_untimed(state, kStartOfText, kEndOfText);
+}
+BENCHMARK(BM_StartOfText);
 
 // The file tests work in a directory of their own.
 struct FileBench {

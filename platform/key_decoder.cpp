@@ -28,25 +28,40 @@ constexpr BiosKey ext(std::uint8_t scan) {
 
 // The grey cursor and editing keys: plain, with Ctrl, with Alt (the
 // enhanced keyboard's codes). Shift gives the plain key.
-struct NavKey {
+enum GreyKey : std::uint8_t {
+    kUpKey,
+    kDownKey,
+    kLeftKey,
+    kRightKey,
+    kHomeKey,
+    kEndKey,
+    kPgUpKey,
+    kPgDnKey,
+    kInsKey,
+    kDelKey
+};
+struct GreyCodes {
     std::uint8_t plain, ctrl, alt;
 };
-constexpr NavKey kUpKey{bios::kUp, 141, 152};
-constexpr NavKey kDownKey{bios::kDown, 145, 160};
-constexpr NavKey kLeftKey{bios::kLeft, bios::kCtrlLeft, 155};
-constexpr NavKey kRightKey{bios::kRight, bios::kCtrlRight, 157};
-constexpr NavKey kHomeKey{bios::kHome, bios::kCtrlHome, 151};
-constexpr NavKey kEndKey{bios::kEnd, bios::kCtrlEnd, 159};
-constexpr NavKey kPgUpKey{bios::kPgUp, bios::kCtrlPgUp, 153};
-constexpr NavKey kPgDnKey{bios::kPgDn, bios::kCtrlPgDn, 161};
-constexpr NavKey kInsKey{bios::kIns, 146, 162};
-constexpr NavKey kDelKey{bios::kDel, 147, 163};
+constexpr std::array<GreyCodes, 10> kGreyCodes = {{
+    {bios::kUp, 141, 152},
+    {bios::kDown, 145, 160},
+    {bios::kLeft, bios::kCtrlLeft, 155},
+    {bios::kRight, bios::kCtrlRight, 157},
+    {bios::kHome, bios::kCtrlHome, 151},
+    {bios::kEnd, bios::kCtrlEnd, 159},
+    {bios::kPgUp, bios::kCtrlPgUp, 153},
+    {bios::kPgDn, bios::kCtrlPgDn, 161},
+    {bios::kIns, 146, 162},
+    {bios::kDel, 147, 163},
+}};
 
 // The BIOS lets Alt win over Ctrl, and Ctrl over Shift.
-BiosKey nav_key(const NavKey& k, int mods) {
-    if (mods & (kAlt | kMeta)) return ext(k.alt);
-    if (mods & kCtrl) return ext(k.ctrl);
-    return ext(k.plain);
+BiosKey grey_key(GreyKey k, int mods) {
+    const GreyCodes& c = kGreyCodes[k];
+    if (mods & (kAlt | kMeta)) return ext(c.alt);
+    if (mods & kCtrl) return ext(c.ctrl);
+    return ext(c.plain);
 }
 
 // Function key n (1..12) with modifiers.
@@ -83,6 +98,113 @@ std::optional<BiosKey> alt_key(std::uint8_t c) {
     for (const Punct& p : kPunct)
         if (p.c == static_cast<char>(c)) return ext(p.scan);
     if (c == ' ') return chr(' ');
+    return std::nullopt;
+}
+
+// What a sequence names: a grey key or a function key, with the modifiers
+// the sequence itself stands for.
+struct SequenceKey {
+    bool function;
+    std::uint8_t index;  // GreyKey, or the function key's number 1..12
+    int mods;
+};
+constexpr SequenceKey grey(GreyKey k, int mods = 0) {
+    return {false, k, mods};
+}
+constexpr SequenceKey fkey(int n, int mods = 0) {
+    return {true, static_cast<std::uint8_t>(n), mods};
+}
+
+// The numbered keys of the VT220 form CSI n ~, with the Linux console's and
+// rxvt's numbers.
+struct NumberedKey {
+    int number;
+    SequenceKey key;
+};
+constexpr std::array kNumberedKeys = {
+    NumberedKey{1, grey(kHomeKey)},
+    NumberedKey{2, grey(kInsKey)},
+    NumberedKey{3, grey(kDelKey)},
+    NumberedKey{4, grey(kEndKey)},
+    NumberedKey{5, grey(kPgUpKey)},
+    NumberedKey{6, grey(kPgDnKey)},
+    NumberedKey{7, grey(kHomeKey)},
+    NumberedKey{8, grey(kEndKey)},
+    NumberedKey{11, fkey(1)},
+    NumberedKey{12, fkey(2)},
+    NumberedKey{13, fkey(3)},
+    NumberedKey{14, fkey(4)},
+    NumberedKey{15, fkey(5)},
+    NumberedKey{17, fkey(6)},
+    NumberedKey{18, fkey(7)},
+    NumberedKey{19, fkey(8)},
+    NumberedKey{20, fkey(9)},
+    NumberedKey{21, fkey(10)},
+    NumberedKey{23, fkey(11)},
+    NumberedKey{24, fkey(12)},
+    // F13..F20, which the Linux console sends for Shift-F1..Shift-F8.
+    NumberedKey{25, fkey(1, kShift)},
+    NumberedKey{26, fkey(2, kShift)},
+    NumberedKey{28, fkey(3, kShift)},
+    NumberedKey{29, fkey(4, kShift)},
+    NumberedKey{31, fkey(5, kShift)},
+    NumberedKey{32, fkey(6, kShift)},
+    NumberedKey{33, fkey(7, kShift)},
+    NumberedKey{34, fkey(8, kShift)},
+};
+
+// Keys named by the final letter of a CSI or SS3 sequence.
+struct LetterKey {
+    char final;
+    SequenceKey key;
+};
+constexpr std::array kLetterKeys = {
+    LetterKey{'A', grey(kUpKey)},
+    LetterKey{'B', grey(kDownKey)},
+    LetterKey{'C', grey(kRightKey)},
+    LetterKey{'D', grey(kLeftKey)},
+    LetterKey{'H', grey(kHomeKey)},
+    LetterKey{'F', grey(kEndKey)},
+    LetterKey{'P', fkey(1)},
+    LetterKey{'Q', fkey(2)},
+    LetterKey{'R', fkey(3)},
+    LetterKey{'S', fkey(4)},
+    // rxvt: CSI a..d are Shift with the arrows (Shift leaves them alone).
+    LetterKey{'a', grey(kUpKey)},
+    LetterKey{'b', grey(kDownKey)},
+    LetterKey{'c', grey(kRightKey)},
+    LetterKey{'d', grey(kLeftKey)},
+};
+// rxvt: SS3 a..d are Ctrl with the arrows.
+constexpr std::array kSs3LetterKeys = {
+    LetterKey{'a', grey(kUpKey, kCtrl)},
+    LetterKey{'b', grey(kDownKey, kCtrl)},
+    LetterKey{'c', grey(kRightKey, kCtrl)},
+    LetterKey{'d', grey(kLeftKey, kCtrl)},
+};
+
+// The keypad in application mode (SS3 and a letter) sends its characters.
+struct KeypadKey {
+    char final;
+    std::uint8_t ch;
+};
+constexpr std::array kKeypadKeys = {
+    KeypadKey{'M', bios::kEnter}, KeypadKey{'X', '='}, KeypadKey{'j', '*'}, KeypadKey{'k', '+'},
+    KeypadKey{'l', ','},          KeypadKey{'m', '-'}, KeypadKey{'n', '.'}, KeypadKey{'o', '/'},
+    KeypadKey{'p', '0'},          KeypadKey{'q', '1'}, KeypadKey{'r', '2'}, KeypadKey{'s', '3'},
+    KeypadKey{'t', '4'},          KeypadKey{'u', '5'}, KeypadKey{'v', '6'}, KeypadKey{'w', '7'},
+    KeypadKey{'x', '8'},          KeypadKey{'y', '9'},
+};
+
+BiosKey sequence_key(const SequenceKey& k, int mods) {
+    mods |= k.mods;
+    return k.function ? function_key(k.index, mods) : grey_key(static_cast<GreyKey>(k.index), mods);
+}
+
+template <class Table>
+std::optional<BiosKey> letter_key(const Table& table, char final, int mods) {
+    for (const LetterKey& k : table)
+        if (k.final == final) return sequence_key(k.key, mods);
     return std::nullopt;
 }
 
@@ -167,78 +289,10 @@ Step character_key(std::size_t used, int code, int mods) {
     return give(used, chr(c));
 }
 
-// The numbered keys of the VT220 form CSI n ~ (and the Linux console's).
 Step tilde_key(std::size_t used, int n, int mods) {
-    switch (n) {
-        case 1:
-        case 7:
-            return give(used, nav_key(kHomeKey, mods));
-        case 2:
-            return give(used, nav_key(kInsKey, mods));
-        case 3:
-            return give(used, nav_key(kDelKey, mods));
-        case 4:
-        case 8:
-            return give(used, nav_key(kEndKey, mods));
-        case 5:
-            return give(used, nav_key(kPgUpKey, mods));
-        case 6:
-            return give(used, nav_key(kPgDnKey, mods));
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return give(used, function_key(n - 10, mods));
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return give(used, function_key(n - 11, mods));
-        case 23:
-        case 24:
-            return give(used, function_key(n - 12, mods));
-        // F13..F20, which the Linux console sends for Shift-F1..Shift-F8.
-        case 25:
-        case 26:
-            return give(used, function_key(n - 24, mods | kShift));
-        case 28:
-        case 29:
-            return give(used, function_key(n - 25, mods | kShift));
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-            return give(used, function_key(n - 26, mods | kShift));
-        default:
-            return drop(used);
-    }
-}
-
-// Cursor keys and F1..F4 named by a final letter (CSI and SS3 forms).
-std::optional<BiosKey> letter_key(char final, int mods) {
-    switch (final) {
-        case 'A':
-            return nav_key(kUpKey, mods);
-        case 'B':
-            return nav_key(kDownKey, mods);
-        case 'C':
-            return nav_key(kRightKey, mods);
-        case 'D':
-            return nav_key(kLeftKey, mods);
-        case 'H':
-            return nav_key(kHomeKey, mods);
-        case 'F':
-            return nav_key(kEndKey, mods);
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            return function_key(final - 'P' + 1, mods);
-        default:
-            return std::nullopt;
-    }
+    for (const NumberedKey& k : kNumberedKeys)
+        if (k.number == n) return give(used, sequence_key(k.key, mods));
+    return drop(used);
 }
 
 struct Params {
@@ -331,14 +385,8 @@ Step decode_csi(std::string_view s, bool final, int alt) {
             return character_key(used, p.at(0, 0), mods);
         case 'Z':
             return give(used, ext(bios::kShiftTab));
-        // rxvt's Shift with arrows.
-        case 'a':
-        case 'b':
-        case 'c':
-        case 'd':
-            return give(used, letter_key(static_cast<char>(f - 'a' + 'A'), kShift | alt));
         default:
-            return give(used, letter_key(f, mods));
+            return give(used, letter_key(kLetterKeys, f, mods));
     }
 }
 
@@ -353,32 +401,10 @@ Step decode_ss3(std::string_view s, bool final, int alt) {
     const char f = s[end];
     // Older xterms put the modifier as the only parameter: ESC O 5 P.
     const int mods = (p.count >= 2 ? p.mods(1) : p.mods(0)) | alt;
-    if (f >= 'a' && f <= 'd') {
-        // rxvt's Ctrl with arrows.
-        return give(used, letter_key(static_cast<char>(f - 'a' + 'A'), kCtrl | alt));
-    }
-    // The keypad in application mode sends its keys' characters.
-    if (f >= 'p' && f <= 'y') return give(used, chr(static_cast<std::uint8_t>('0' + (f - 'p'))));
-    switch (f) {
-        case 'M':
-            return give(used, chr(bios::kEnter));
-        case 'j':
-            return give(used, chr('*'));
-        case 'k':
-            return give(used, chr('+'));
-        case 'l':
-            return give(used, chr(','));
-        case 'm':
-            return give(used, chr('-'));
-        case 'n':
-            return give(used, chr('.'));
-        case 'o':
-            return give(used, chr('/'));
-        case 'X':
-            return give(used, chr('='));
-        default:
-            return give(used, letter_key(f, mods));
-    }
+    for (const KeypadKey& k : kKeypadKeys)
+        if (k.final == f) return give(used, chr(k.ch));
+    if (const auto key = letter_key(kSs3LetterKeys, f, mods)) return give(used, key);
+    return give(used, letter_key(kLetterKeys, f, mods));
 }
 
 // One UTF-8 character, to its code-page-437 code.

@@ -58,8 +58,12 @@ SignalRecord g_signals;
 constexpr std::array kFatalSignals = {SIGTERM, SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
                                       SIGILL,  SIGABRT, SIGTRAP, SIGALRM, SIGUSR1,
                                       SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPIPE};
-constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr std::size_t kSignalCount = kFatalSignals.size() + kEventSignals.size();
+constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP};
+// Run in the background, a terminal call must fail rather than stop (or,
+// restarted after a handler, repeat for ever); a read then ends the input.
+constexpr std::array kIgnoredSignals = {SIGTTIN, SIGTTOU};
+constexpr std::size_t kSignalCount =
+    kFatalSignals.size() + kEventSignals.size() + kIgnoredSignals.size();
 std::array<struct sigaction, kSignalCount> g_previous_actions{};
 
 void write_all(int fd, const char* data, std::size_t length) {
@@ -98,7 +102,10 @@ void on_fatal_signal(int sig) {
         g_signals.active = 0;
         leave_program_screen();
     }
-    // The handler was one-shot: the signal now takes its default course.
+    // The signal now takes the course it had before the program: the
+    // default end, or a handler installed earlier (a sanitizer's report).
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g_previous_actions[i], nullptr);
     errno = saved_errno;
     raise(sig);
 }
@@ -128,7 +135,7 @@ void on_event_signal(int sig) {
             }
             break;
         default:
-            break;  // SIGTTIN, SIGTTOU: ignored
+            break;
     }
     wake();
     errno = saved_errno;
@@ -150,12 +157,19 @@ void install_signal_handlers() {
         sa.sa_flags = SA_RESTART;
         sigaction(sig, &sa, &g_previous_actions[i++]);
     }
+    for (int sig : kIgnoredSignals) {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_IGN;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, &g_previous_actions[i++]);
+    }
 }
 
 void remove_signal_handlers() {
     std::size_t i = 0;
     for (int sig : kFatalSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
     for (int sig : kEventSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
+    for (int sig : kIgnoredSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
 }
 
 // Appends a terminfo string without its padding marks ($<5> and the like).
@@ -200,8 +214,8 @@ Terminal::Terminal(const Options& options)
     struct termios modes {};
     const bool have_modes = tcgetattr(input_fd_, &modes) == 0;
 
-    const int in = ::dup(input_fd_);
-    const int out = ::dup(output_fd_);
+    const int in = ::fcntl(input_fd_, F_DUPFD_CLOEXEC, 0);
+    const int out = ::fcntl(output_fd_, F_DUPFD_CLOEXEC, 0);
     in_ = in >= 0 ? fdopen(in, "r") : nullptr;
     out_ = out >= 0 ? fdopen(out, "w") : nullptr;
     if (in_ == nullptr || out_ == nullptr) {
@@ -364,6 +378,9 @@ TerminalScreen::TerminalScreen(Terminal& terminal) : terminal_(terminal) {
 void TerminalScreen::init_colours() {
     set_term(terminal_.curses_screen());
     if (!has_colors() || start_color() == ERR) return;
+    // Pair 0 (the blank beyond the 80 x 25 screen) keeps the terminal's own
+    // colours, which also spares an explicit colour reset after each update.
+    use_default_colors();
     colour_ = true;
     sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 8 * 16 + 1;
     if (sixteen_) {

@@ -51,6 +51,22 @@ TEST(Program, StatusLineAfterTheFrameReadsExactly) {
     EXPECT_EQ(d.text(1, 30, 5), "2    ");
 }
 
+// F1 while the start message is up shows the explanation.
+TEST(Program, F1OnTheStartMessageShowsTheExplanation) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("<F1>");
+    EXPECT_NE(d.row(4).find(" Error explanation "), std::string::npos) << d.dump();
+    EXPECT_EQ(d.text(5, 4, 72), std::string(72, ' '));
+    EXPECT_EQ(d.text(6, 4, 50), "For Additional Help, please read the KALM.DOC File");
+    d.type(" ");
+    EXPECT_EQ(d.row(4).find(" Error explanation "), std::string::npos) << d.dump();
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kCommandLineBottomLine));
+    d.type("x<F10>");
+    EXPECT_TRUE(d.finished());
+}
+
 TEST(Program, MakesTheStartUpBackupBeforeEditing) {
     struct Case {
         const char* name;
@@ -96,6 +112,19 @@ TEST(Program, ABakFileIsNotDestroyedByItsOwnBackup) {
         EXPECT_TRUE(d.finished());
         EXPECT_EQ(d.read_file(name), "precious\r\n") << name;
     }
+}
+
+// Saving a .bak file: the backup rule has no other name for it, and the
+// text must still be written.
+TEST(Program, ABakFileCanBeSaved) {
+    TestDriver d;
+    d.write_file("old.bak", "precious\r\n");
+    start_program(d, "old.bak");
+    d.type("new ");
+    d.type("<F2>");
+    EXPECT_EQ(d.read_file("old.bak"), "new precious\r\n") << d.dump();
+    d.type("<Esc>");
+    EXPECT_TRUE(d.finished());
 }
 
 TEST(Program, ANewNameCreatesAnEmptyFileThatStaysWithoutASave) {

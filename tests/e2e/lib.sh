@@ -22,6 +22,8 @@ E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kalm-e2e.XXXXXX")
 E2E_SOCKET=""
 E2E_SESSIONS=0
 E2E_STATUS=""
+# The locale kalm runs in (set before e2e_start).
+E2E_LOCALE=${E2E_LOCALE:-C.UTF-8}
 # The pane runs in UTF-8, so box lines come through as themselves.
 export LC_ALL=C.UTF-8
 export LANG=C.UTF-8
@@ -72,7 +74,7 @@ exec sleep 3600
 WRAPPER
     chmod +x "$E2E_WORK/run.sh"
     e2e_tmux new-session -d -s kalm -x "$columns" -y "$rows" \
-        -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        -e LANG="$E2E_LOCALE" -e LC_ALL="$E2E_LOCALE" \
         "$E2E_WORK/run.sh" "$@" || e2e_fail "tmux did not start"
     # Keep the pane exactly this size, whatever clients come.
     e2e_tmux set-option -t kalm window-size manual >/dev/null 2>&1
@@ -147,3 +149,8 @@ e2e_finish_after_key() {
 
 # Row r with the escape sequences tmux keeps for its colours and attributes.
 e2e_row_sgr() { e2e_tmux capture-pane -p -e -t kalm | sed -n "$(($1 + 1))p"; }
+
+# The terminal cursor as "row column visible" (visible is 1 or 0).
+e2e_cursor() { e2e_tmux display-message -p -t kalm '#{cursor_y} #{cursor_x} #{cursor_flag}'; }
+e2e_has_cursor() { [ "$(e2e_cursor)" = "$1 $2 $3" ]; }
+e2e_wait_cursor() { e2e_poll e2e_has_cursor "$1" "$2" "$3" || e2e_fail "cursor at $(e2e_cursor), expected $1 $2 $3"; }

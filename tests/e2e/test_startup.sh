@@ -16,6 +16,8 @@ done
 # Attribute 0x1F: CGA bright white on blue is ANSI bright white on blue.
 [[ "$(e2e_row_sgr 6)" == *"${esc}[97m${esc}[44m"*"Version 1.0"* ]] ||
     e2e_fail "the box is not bright white on blue: $(e2e_row_sgr 6 | cat -v)"
+# The key is read with the cursor shown just after the prompt.
+e2e_wait_cursor 10 54 1
 e2e_keys x
 
 main_window() {
@@ -27,6 +29,8 @@ main_window() {
 }
 e2e_poll main_window || e2e_fail "no main window frame on rows 0..23 after the key"
 [[ "$(e2e_row_sgr 0)" == "${esc}[97m${esc}[44m"* ]] || e2e_fail "the main window is not 0x1F"
+# The editor's cursor on the first text cell.
+e2e_wait_cursor 2 1 1
 e2e_keys F10
 e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS"

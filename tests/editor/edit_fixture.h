@@ -15,15 +15,15 @@
 namespace kalm::test {
 
 struct EditArgs {
-    std::string text;
+    std::string text{};
     std::string file_name = "notes.txt";
-    std::string message;
+    std::string message{};
     std::uint16_t start_position = 0;
     EditMode mode = EditMode::edit_in_place;
     bool confirm_abandon = true;
     bool enter_ends = false;
     bool text_mode = false;
-    std::string explanation;
+    std::string explanation{};
     std::string bottom_line = std::string(kEditBottomLine);
 };
 
@@ -32,7 +32,7 @@ struct EditResults {
     std::uint16_t position = 0xFFFF;
     std::uint16_t exit_status = 0xFFFF;
     bool returned = false;
-    std::string invariant_at_end;  // check_invariant() just before the run ended
+    std::string invariant_at_end{};  // check_invariant() just before the run ended
 };
 
 // The main window the application makes, then edit_text with the args.

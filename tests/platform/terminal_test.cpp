@@ -135,7 +135,7 @@ TEST(TerminalScreen, PresentsOnlyTheCellsThatChanged) {
     screen.present(video);
     const std::string one = pty.take_output();
     EXPECT_NE(one.find('Z'), std::string::npos);
-    EXPECT_LT(one.size(), 64u) << one;
+    EXPECT_LT(one.size(), 48u) << one;
 
     // Nothing changed: next to nothing goes out.
     screen.present(video);
