@@ -16,6 +16,34 @@ namespace {
 using test::EditResults;
 using test::start_edit_in;
 
+// The attributes the rows must have: the block's characters (and a TAB's
+// blanks) with the intensity flipped.
+std::vector<std::vector<std::uint8_t>> expected_attributes(const EditorState& s,
+                                                           const std::string& text, int rows,
+                                                           int width) {
+    std::vector<std::vector<std::uint8_t>> out;
+    std::size_t p = s.window_top;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::uint8_t> shown;
+        if (p <= text.size()) {
+            std::size_t end = p;
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+            for (std::size_t q = p; q < end; ++q) {
+                const bool lit = !s.block_hidden && q >= s.block_start && q < s.block_end;
+                const std::size_t cells =
+                    text[q] == '\t' ? (shown.size() / 8 + 1) * 8 : shown.size() + 1;
+                shown.resize(cells, lit ? 0x17 : 0x1F);
+            }
+            p = end < text.size() ? end + 1 : text.size() + 1;
+        }
+        shown.erase(shown.begin(),
+                    shown.begin() + std::min<std::size_t>(shown.size(), s.scroll_column));
+        shown.resize(static_cast<std::size_t>(width), 0x1F);
+        out.push_back(shown);
+    }
+    return out;
+}
+
 // The rows the window must show: the display lines from window_top, TABs
 // expanded, cut to the visible columns.
 std::vector<std::string> expected_rows(const EditorState& s, const std::string& text, int rows,
@@ -42,15 +70,53 @@ std::vector<std::string> expected_rows(const EditorState& s, const std::string& 
     return out;
 }
 
-void fuzz(int outer_width, bool text_mode, unsigned seed, int keys) {
+void fuzz(int outer_width, bool text_mode, unsigned seed, int keys, bool with_block = false) {
     const std::vector<std::string> choices = {
-        "<Up>",        "<Down>",      "<Left>",      "<Right>",      "<Home>",      "<End>",
-        "<PgUp>",      "<PgDn>",      "<Ctrl-Left>", "<Ctrl-Right>", "<Ctrl-Home>", "<Ctrl-End>",
-        "<Ctrl-PgUp>", "<Ctrl-PgDn>", "<Ctrl-W>",    "<Ctrl-Z>",     "<Ctrl-Q>p",   "<Del>",
-        "<BS>",        "<Enter>",     "<Ctrl-N>",    "<Tab>",        "a",           "b",
-        " ",           " ",           "word ",       "<Ctrl-T>",     "<Ctrl-Y>",    "<Ctrl-Q>y",
-        "<Ctrl-Q>t",   "<Ctrl-B>u",   "<Ctrl-B>r",   "<Ins>",        "<Alt-I>",     "<Ctrl-Q>w",
-        "xxxxxxxxxx",  "<Ctrl-E>",    "<Ctrl-X>",    "<Ctrl-Q>s",
+        "<Up>",
+        "<Down>",
+        "<Left>",
+        "<Right>",
+        "<Home>",
+        "<End>",
+        "<PgUp>",
+        "<PgDn>",
+        "<Ctrl-Left>",
+        "<Ctrl-Right>",
+        "<Ctrl-Home>",
+        "<Ctrl-End>",
+        "<Ctrl-PgUp>",
+        "<Ctrl-PgDn>",
+        "<Ctrl-W>",
+        "<Ctrl-Z>",
+        "<Ctrl-Q>p",
+        "<Del>",
+        "<BS>",
+        "<Enter>",
+        "<Ctrl-N>",
+        "<Tab>",
+        "a",
+        "b",
+        " ",
+        " ",
+        "word ",
+        "<Ctrl-T>",
+        "<Ctrl-Y>",
+        "<Ctrl-Q>y",
+        "<Ctrl-Q>t",
+        "<Ctrl-B>u",
+        "<Ctrl-B>r",
+        "<Ins>",
+        "<Alt-I>",
+        "<Ctrl-Q>w",
+        "xxxxxxxxxx",
+        "<Ctrl-E>",
+        "<Ctrl-X>",
+        "<Ctrl-Q>s",
+        "<Ctrl-Q>d",
+        "<F5>",
+        "<Ctrl-F2>7<Enter>",
+        "<Ctrl-F2>45<Enter>",
+        "<Shift-F2>300<Enter>",
     };
     std::mt19937 random(seed);
     std::string text;
@@ -64,6 +130,13 @@ void fuzz(int outer_width, bool text_mode, unsigned seed, int keys) {
     EditResults r;
     start_edit_in(d, {.text = text, .text_mode = text_mode}, r, outer_width, 24);
     const int width = outer_width - 2;
+    if (with_block) {
+        // A block over a few lines in the middle, drawn by a first redraw.
+        editor_state().block_start = static_cast<TextPos>(100 + random() % 200);
+        editor_state().block_end =
+            static_cast<TextPos>(editor_state().block_start + random() % 300);
+        d.type("<Ctrl-PgUp>");
+    }
     std::string history;
     for (int i = 0; i < keys; ++i) {
         const std::string& key = choices[random() % choices.size()];
@@ -81,6 +154,15 @@ void fuzz(int outer_width, bool text_mode, unsigned seed, int keys) {
                 << "\n"
                 << d.dump();
         }
+        const auto attributes = expected_attributes(s, now, 21, width);
+        for (int row = 0; row < 21; ++row) {
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(d.attr(2 + row, 1 + x), attributes[row][x])
+                    << "seed " << seed << " key " << i << " row " << 2 + row << " column " << 1 + x
+                    << " after " << history << "\n"
+                    << d.dump();
+            }
+        }
         // The cursor is shown at its column.
         const int column = s.column < s.scroll_column ? 0 : s.column - s.scroll_column;
         ASSERT_EQ(d.cursor_column(), 1 + std::min(column, width - 1)) << history;
@@ -97,6 +179,13 @@ TEST(EditingFuzz, TheWindowAlwaysShowsTheText) {
 TEST(EditingFuzz, TheWindowAlwaysShowsTheTextScrolledSideways) {
     for (unsigned seed = 100; seed < 103; ++seed) {
         fuzz(30, false, seed, 300);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(EditingFuzz, TheBlockIsAlwaysShownWhereItIs) {
+    for (unsigned seed = 200; seed < 203; ++seed) {
+        fuzz(80, false, seed, 300, true);
         if (HasFatalFailure()) return;
     }
 }
