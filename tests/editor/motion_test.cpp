@@ -110,6 +110,15 @@ struct WindowCase {
     int top_line;    // the line shown on the top text row
 };
 
+template <std::size_t N>
+std::vector<std::pair<WindowCase, EditMode>> cases_in_both_modes(const WindowCase (&cases)[N]) {
+    std::vector<std::pair<WindowCase, EditMode>> all;
+    for (EditMode mode : {EditMode::edit_in_place, EditMode::view}) {
+        for (const WindowCase& c : cases) all.emplace_back(c, mode);
+    }
+    return all;
+}
+
 TEST(Motion, TheWindowFollowsTheCursor) {
     const WindowCase cases[] = {
         {"Page down from the top row goes to the last row without scrolling", "<PgDn>", 21, 1, 22,
@@ -149,22 +158,24 @@ TEST(Motion, TheWindowFollowsTheCursor) {
         {"A cancelled Goto line moves nothing", "<Down><Ctrl-F2>5<Esc>", 2, 1, 3, 1},
         {"Goto line back up", "<Ctrl-PgDn><Ctrl-F2>20<Enter>", 20, 1, 13, 9},
     };
-    for (const WindowCase& c : cases) {
+    // The same in a view run, where nothing waits for the keyboard to be idle.
+    for (const auto& [c, mode] : cases_in_both_modes(cases)) {
         TestDriver d;
         EditResults r;
-        start_edit(d, {.text = numbered_lines(100)}, r);
+        start_edit(d, {.text = numbered_lines(100), .mode = mode}, r);
         d.type(c.keys);
-        EXPECT_EQ(shown_line(d), c.line) << c.what;
-        EXPECT_EQ(shown_column(d), c.column) << c.what;
-        EXPECT_EQ(d.cursor_row(), c.cursor_row) << c.what;
-        EXPECT_EQ(trimmed(inner_row(d, 2)), "line " + std::to_string(c.top_line)) << c.what;
+        const std::string what = std::string(c.what) + (mode == EditMode::view ? " (view)" : "");
+        EXPECT_EQ(shown_line(d), c.line) << what;
+        EXPECT_EQ(shown_column(d), c.column) << what;
+        EXPECT_EQ(d.cursor_row(), c.cursor_row) << what;
+        EXPECT_EQ(trimmed(inner_row(d, 2)), "line " + std::to_string(c.top_line)) << what;
         // Every row shows its line: the window was drawn, not just moved.
         for (int row = 2; row <= 22; ++row) {
             const int line = c.top_line + row - 2;
             const std::string expected = line <= 100 ? "line " + std::to_string(line) : "";
-            EXPECT_EQ(trimmed(inner_row(d, row)), expected) << c.what << ", row " << row;
+            EXPECT_EQ(trimmed(inner_row(d, row)), expected) << what << ", row " << row;
         }
-        EXPECT_EQ(check_invariant(), "") << c.what;
+        EXPECT_EQ(check_invariant(), "") << what;
     }
 }
 
