@@ -102,7 +102,10 @@ void on_fatal_signal(int sig) {
         g_signals.active = 0;
         leave_program_screen();
     }
-    // The handler was one-shot: the signal now takes its default course.
+    // The signal now takes the course it had before the program: the
+    // default end, or a handler installed earlier (a sanitizer's report).
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g_previous_actions[i], nullptr);
     errno = saved_errno;
     raise(sig);
 }

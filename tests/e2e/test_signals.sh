@@ -46,7 +46,11 @@ for sig in TERM SEGV ABRT QUIT; do
     kill -"$sig" "$pid"
     e2e_wait_exit
     expected=$((128 + $(kill -l "$sig")))
-    [ "$E2E_STATUS" = "$expected" ] || e2e_fail "after SIG$sig: exit status $E2E_STATUS, expected $expected"
+    # A sanitizer build reports a SIGSEGV itself and ends with status 1.
+    if ! [ "$E2E_STATUS" = "$expected" ] &&
+        ! { [ "$sig" = SEGV ] && [ "$E2E_STATUS" = 1 ] && grep -q Sanitizer <(e2e_stderr); }; then
+        e2e_fail "after SIG$sig: exit status $E2E_STATUS, expected $expected"
+    fi
     e2e_check_restored
 done
 echo PASS
