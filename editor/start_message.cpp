@@ -38,32 +38,44 @@ void show_explanation(std::string_view explanation) {
 
 void show_start_message(std::string_view message, std::string_view explanation) {
     const auto previous_bottom = swap_bottom_line(kStartMessageBottomLine);
+    auto restore_bottom_line = [&] {
+        if (previous_bottom.second)
+            set_bottom_line(previous_bottom.first);
+        else
+            remove_bottom_line();
+    };
     const ScreenState& sc = screen_state();
     const int per_row = sc.right - sc.left;  // window width - 1
     const int n = per_row > 0 ? static_cast<int>((message.size() + per_row - 1) / per_row) : 1;
-    make_room_at_bottom(n);
-    const int cursor_row = sc.cursor_row;
-    const int cursor_column = sc.cursor_column;
-    open_window(sc.top, sc.bottom, sc.left, sc.right, 0, false, kPopupWindow,
-                static_cast<std::uint8_t>(get_attribute() ^ 0x08));
-    for (int i = 0; i < n; ++i) {
-        goto_cell(sc.bottom - n + 1 + i, sc.left);
-        put_string(message.substr(std::size_t(i) * per_row, per_row));
+    bool opened = false;
+    int cursor_row = sc.cursor_row;
+    int cursor_column = sc.cursor_column;
+    try {
+        make_room_at_bottom(n);
+        cursor_row = sc.cursor_row;
+        cursor_column = sc.cursor_column;
+        open_window(sc.top, sc.bottom, sc.left, sc.right, 0, false, kPopupWindow,
+                    static_cast<std::uint8_t>(get_attribute() ^ 0x08));
+        opened = true;
+        for (int i = 0; i < n; ++i) {
+            goto_cell(sc.bottom - n + 1 + i, sc.left);
+            put_string(message.substr(std::size_t(i) * per_row, per_row));
+        }
+        goto_cell(cursor_row, cursor_column);
+        flush_typeahead();
+        const KeyCode c = read_editor_command();
+        if (c == kPopupHelpMenu && !explanation.empty())
+            show_explanation(explanation);
+        else
+            push_command_keys(c, TableOrder::editor_first);
+    } catch (...) {
+        // An error goes to the run's trap with the window as it was.
+        if (opened && current_window_number() == kPopupWindow) remove_window();
+        restore_bottom_line();
+        throw;
     }
-    goto_cell(cursor_row, cursor_column);
-    flush_typeahead();
-    const KeyCode c = read_editor_command();
-    if (c == kPopupHelpMenu && !explanation.empty())
-        show_explanation(explanation);
-    else if (c >= kFirstEditorCommand)
-        push_command_keys(c, TableOrder::editor_first);
-    else
-        unread_key_byte(static_cast<std::uint8_t>(c));
     remove_window();
-    if (previous_bottom.second)
-        set_bottom_line(previous_bottom.first);
-    else
-        remove_bottom_line();
+    restore_bottom_line();
     goto_cell(cursor_row, cursor_column);
     place_cursor();
 }

@@ -229,6 +229,8 @@ void delete_word() {
     if (to == from) ++to;  // a soft break goes this way
     if (!copy_to_paste_buffer(from, to)) return;
     const bool block_inside = s.block_start >= from && s.block_end <= to;
+    // A soft break taken this way joins two display lines.
+    const bool joins_lines = is_line_break(byte_at(static_cast<TextPos>(to - 1)));
     remove_range(from, to);
     if (block_inside) {
         s.block_start = s.text_start;
@@ -237,6 +239,8 @@ void delete_word() {
     mark_changed();
     if (s.text_mode && reflow_current_paragraph())
         redraw_window_soon();
+    else if (joins_lines)
+        redraw_from_cursor();
     else
         redraw_rest_of_line();
 }

@@ -318,8 +318,10 @@ TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
     EXPECT_NE(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
     d.type(" ");
     EXPECT_EQ(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
-    // The start message is not tried again; the text is there to edit.
+    // The start message is not tried again, its bottom line is gone, and
+    // the text is there to edit.
     EXPECT_EQ(d.dump().find("A start message"), std::string::npos) << d.dump();
+    EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
     d.type("x");
     EXPECT_EQ(test::inner_row(d, 2).substr(0, 4), "xabc");
     EXPECT_EQ(check_invariant(), "");

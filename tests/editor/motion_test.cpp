@@ -123,6 +123,8 @@ TEST(Motion, TheWindowFollowsTheCursor) {
         {"Page down near the text end goes to the last line", "<Ctrl-PgDn><Up><Up><Up><PgDn>", 100,
          1, 22, 80},
         {"Page down at the text end does nothing", "<Ctrl-PgDn><PgDn>", 100, 9, 22, 80},
+        {"Page down on the last line goes to its start", "<Ctrl-PgDn><Left><Left><PgDn>", 100, 1,
+         22, 80},
         {"Line down on the last row scrolls one row", "<PgDn><Down>", 22, 1, 22, 2},
         {"Right at the end of the last row scrolls one row", "<PgDn><End><Right>", 22, 1, 22, 2},
         {"Line up on the top row scrolls back one row", "<PgDn><PgDn><PgUp><Up>", 20, 1, 2, 20},

@@ -6,6 +6,7 @@
 #include "commands/paste_buffer.h"
 #include "editor/editor_state.h"
 #include "motion_fixture.h"
+#include "runtime/heap.h"
 
 namespace kalm {
 namespace {
@@ -244,6 +245,44 @@ TEST(TextEntry, DeleteWordRemovesABlockInsideTheWord) {
     EXPECT_EQ(text_now(), " ghi");
     EXPECT_EQ(s.block_start, 0);
     EXPECT_EQ(s.block_end, 0);
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A deletion whose text the paste buffer cannot hold asks first; no keeps
+// the text, yes deletes it without a copy.
+TEST(TextEntry, ADeletionThePasteBufferCannotHoldAsksFirst) {
+    struct Case {
+        const char* keys;
+        const char* answer;
+        bool deleted;
+    } cases[] = {
+        {"<Ctrl-Y>", "n", false},
+        {"<Ctrl-Y>", "y", true},
+        {"<Ctrl-Q>y", "n", false},
+        {"<Ctrl-T>", "y", true},
+    };
+    // Room for the question's box, not for the line.
+    const std::string line(20000, 'w');
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = line + "\nrest"}, r);
+        HeapCharge hog(heap_available() - 8000);
+        d.type(c.keys);
+        EXPECT_NE(d.dump().find("Not enough storage for paste-buffer, continue (y/n):"),
+                  std::string::npos)
+            << d.dump();
+        d.type(c.answer);
+        const std::string after = std::string(c.keys) == "<Ctrl-Y>" ? "rest" : "\nrest";
+        EXPECT_EQ(text_now(), c.deleted ? after : line + "\nrest") << c.keys << c.answer;
+        EXPECT_EQ(paste_buffer().length(), 0u) << c.keys << c.answer;
+        EXPECT_EQ(check_invariant(), "") << c.keys;
+    }
 }
 
 }  // namespace

@@ -122,5 +122,20 @@ TEST(TextMode, MovingOntoALineWithRoomPullsTheNextWordBack) {
     EXPECT_EQ(check_invariant(), "");
 }
 
+// A soft break deleted with "Delete word" joins its display lines; when the
+// joined line fits, nothing is re-wrapped but the rows below move up.
+TEST(TextMode, DeletingASoftBreakJoinsTheRows) {
+    TestDriver d;
+    EditResults r;
+    start_edit_in(d, {.text = "ab\rcd\nlast", .text_mode = true}, r, kNarrow, 24);
+    EXPECT_EQ(trimmed(d.text(3, 1, 10)), "cd");
+    d.type("<End><Ctrl-T>");
+    EXPECT_EQ(text_now(), "abcd\nlast");
+    EXPECT_EQ(trimmed(d.text(2, 1, 10)), "abcd");
+    EXPECT_EQ(trimmed(d.text(3, 1, 10)), "last");
+    EXPECT_EQ(trimmed(d.text(4, 1, 10)), "");
+    EXPECT_EQ(check_invariant(), "");
+}
+
 }  // namespace
 }  // namespace kalm
