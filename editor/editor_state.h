@@ -52,7 +52,7 @@ struct EditorState {
     std::string_view caller_text;
     // Positions into *text. The text starts at offset 0 of its own block,
     // so buffer_start = text_start = 0 and text_end = buffer_end = the
-    // length; they are kept because the design speaks in them.
+    // length; the four are kept so that every bound has its name.
     TextPos buffer_start = 0;
     TextPos text_start = 0;
     TextPos text_end = 0;

@@ -33,7 +33,7 @@ TextBuffer::TextBuffer(std::string_view text) {
 }
 
 void TextBuffer::assign(std::string_view text) {
-    // Longer texts are cut where the design's 16-bit positions end; the
+    // Longer texts are cut where 16-bit positions end; the
     // file reader never delivers one.
     text = text.substr(0, std::min(text.find('\0'), kMaxTextBlock - 1));
     bytes_.assign(text.begin(), text.end());

@@ -15,7 +15,7 @@
 namespace kalm {
 
 // The units that are easy to mix up. All text arithmetic is 16-bit
-// unsigned, as the design's is.
+// unsigned: a text block never passes 65520 bytes.
 using TextPos = std::uint16_t;     // byte offset from the text start
 using TextColumn = std::uint16_t;  // text column, 0 at the start of a line
 using LineNumber = std::uint16_t;  // 1 for the first line

@@ -65,6 +65,11 @@ constexpr std::array kIgnoredSignals = {SIGTTIN, SIGTTOU};
 constexpr std::size_t kSignalCount =
     kFatalSignals.size() + kEventSignals.size() + kIgnoredSignals.size();
 std::array<struct sigaction, kSignalCount> g_previous_actions{};
+// A stack of its own for the fatal handler, so that even a stack overflow
+// leaves the terminal restored.
+alignas(16) std::array<char, 64 * 1024> g_signal_stack;
+stack_t g_previous_signal_stack{};
+bool g_own_signal_stack = false;
 
 void write_all(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -142,12 +147,21 @@ void on_event_signal(int sig) {
 }
 
 void install_signal_handlers() {
+    // One already set (a sanitizer's) serves as well.
+    g_own_signal_stack = false;
+    if (sigaltstack(nullptr, &g_previous_signal_stack) == 0 &&
+        (g_previous_signal_stack.ss_flags & SS_DISABLE) != 0) {
+        stack_t st{};
+        st.ss_sp = g_signal_stack.data();
+        st.ss_size = g_signal_stack.size();
+        g_own_signal_stack = sigaltstack(&st, nullptr) == 0;
+    }
     std::size_t i = 0;
     for (int sig : kFatalSignals) {
         struct sigaction sa {};
         sa.sa_handler = on_fatal_signal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
         sigaction(sig, &sa, &g_previous_actions[i++]);
     }
     for (int sig : kEventSignals) {
@@ -170,6 +184,12 @@ void remove_signal_handlers() {
     for (int sig : kFatalSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
     for (int sig : kEventSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
     for (int sig : kIgnoredSignals) sigaction(sig, &g_previous_actions[i++], nullptr);
+    if (g_own_signal_stack) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        g_own_signal_stack = false;
+    }
 }
 
 // Appends a terminfo string without its padding marks ($<5> and the like).
