@@ -70,7 +70,10 @@ std::vector<std::string> expected_rows(const EditorState& s, const std::string& 
     return out;
 }
 
-void fuzz(int outer_width, bool text_mode, unsigned seed, int keys, bool with_block = false) {
+// With bursts, several keys are typed ahead at once, so that the editor
+// defers its redraws until the keyboard is idle.
+void fuzz(int outer_width, bool text_mode, unsigned seed, int keys, bool with_block = false,
+          bool bursts = false) {
     const std::vector<std::string> choices = {
         "<Up>",
         "<Down>",
@@ -139,7 +142,12 @@ void fuzz(int outer_width, bool text_mode, unsigned seed, int keys, bool with_bl
     }
     std::string history;
     for (int i = 0; i < keys; ++i) {
-        const std::string& key = choices[random() % choices.size()];
+        std::string key = choices[random() % choices.size()];
+        if (bursts) {
+            // Few enough bytes for the typeahead buffer.
+            for (int more = static_cast<int>(random() % 5); more > 0; --more)
+                key += choices[random() % choices.size()];
+        }
         history = history.size() > 400 ? history.substr(history.size() - 300) : history;
         history += key;
         d.type(key);
@@ -188,6 +196,14 @@ TEST(EditingFuzz, TheBlockIsAlwaysShownWhereItIs) {
         fuzz(80, false, seed, 300, true);
         if (HasFatalFailure()) return;
     }
+}
+
+TEST(EditingFuzz, TypedAheadKeysLeaveTheSameScreen) {
+    for (unsigned seed = 300; seed < 303; ++seed) {
+        fuzz(80, false, seed, 150, true, true);
+        if (HasFatalFailure()) return;
+    }
+    fuzz(42, true, 303, 150, false, true);
 }
 
 TEST(EditingFuzz, TheWindowAlwaysShowsTheTextInTextMode) {
