@@ -2,7 +2,9 @@
 
 #include "app/startup.h"
 #include "editor/editor_run.h"
+#include "files/disk_error.h"
 #include "files/whole_file.h"
+#include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "screen/screen.h"
@@ -110,11 +112,33 @@ void edit_procedure() {
     }
 }
 
+namespace {
+
+// The run time's own handlers live exactly as long as the program: in place
+// before the first key or file operation, put back on every way out.
+class RunTimeHandlers {
+public:
+    RunTimeHandlers() {
+        install_break_handlers();
+        install_disk_error_handler();
+    }
+    ~RunTimeHandlers() {
+        return_typeahead();
+        remove_disk_error_handler();
+        remove_break_handlers();
+    }
+    RunTimeHandlers(const RunTimeHandlers&) = delete;
+    RunTimeHandlers& operator=(const RunTimeHandlers&) = delete;
+};
+
+}  // namespace
+
 int run_program() {
     // The run time's start: the adapter and the cursor as the command line
     // left them, and the whole screen as window 0.
     init_video();
     init_windows();
+    const RunTimeHandlers handlers;
     startup_screen();
     edit_procedure();
 }

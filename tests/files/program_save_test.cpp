@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "files/disk_error.h"
 #include "files/file_test_support.h"
 
 namespace kalm {
@@ -12,8 +11,6 @@ using test::names_in;
 
 void start_program(TestDriver& d, const std::string& name) {
     d.platform().start_data().arguments = {name};
-    // The prompt is installed as at program start.
-    install_disk_error_handler();
     d.start([] {
         run_program();
         return 99;
