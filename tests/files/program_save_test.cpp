@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "files/file_test_support.h"
+#include "platform/host_files.h"
 
 namespace kalm {
 namespace {
