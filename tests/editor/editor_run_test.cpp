@@ -396,3 +396,51 @@ TEST(ExternalCopyRun, TheSecondStepAsksForTheBlockEnd) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// The key that takes the start message away is pushed back whole and then
+// acts as usual, whichever convention it comes in; F1 without an
+// explanation is such a key too.
+TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
+    struct Case {
+        const char* keys;
+        const char* explanation;
+        const char* text;  // after the key, then "q" and F10
+        int cursor_column;
+    } cases[] = {
+        {"<End>", "\nWhy", "abcq\ndef", 5},
+        {"<Ctrl-Q>d", "\nWhy", "abcq\ndef", 5},
+        {"<Ctrl-X>", "\nWhy", "abc\nqdef", 2},
+        {"<Del>", "\nWhy", "qbc\ndef", 2},
+        {"<Enter>", "\nWhy", "\nqabc\ndef", 2},
+        {"<F1>", "", "qabc\ndef", 2},
+        {"<Ctrl-K>d", "\nWhy", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "abc\ndef", .message = "Welcome", .explanation = c.explanation},
+                   r);
+        d.type(c.keys);
+        if (c.text == nullptr) {
+            // "Exit editor" ends the run at once.
+            ASSERT_TRUE(r.returned) << c.keys;
+            EXPECT_EQ(r.exit_status, 0) << c.keys;
+            continue;
+        }
+        ASSERT_FALSE(r.returned) << c.keys;
+        EXPECT_EQ(d.dump().find("Welcome"), std::string::npos) << c.keys << "\n" << d.dump();
+        EXPECT_EQ(d.dump().find("Error explanation"), std::string::npos) << c.keys;
+        EXPECT_EQ(trimmed(d.row(24)), std::string(kEditBottomLine)) << c.keys;
+        d.type("q");
+        EXPECT_EQ(d.cursor_column(), c.cursor_column) << c.keys;
+        d.type("<F10>");
+        ASSERT_TRUE(r.returned) << c.keys;
+        EXPECT_EQ(r.text, c.text) << c.keys;
+    }
+}
+
+}  // namespace
+}  // namespace kalm
