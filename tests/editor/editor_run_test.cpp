@@ -192,13 +192,39 @@ TEST(EditorRun, AnErrorEscapingARunLeavesTheStateAsItWas) {
         const std::string big(3000, 'a');
         // Leave too little memory for the run's own copy of the text.
         HeapCharge hog(heap_available() - 1000);
-        error = trap_errors([&] { view_text(big); });
+        std::string result;
+        error = trap_errors([&] { edit_string(big, result); });
         name_after = editor_state().file_name;
         return 0;
     });
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(error, 1001);
     EXPECT_EQ(name_after, "KEEP.TXT");
+}
+
+// A view run shows the caller's text itself: it needs no memory for a
+// copy, where an edit run must have it.
+TEST(EditorRun, OnlyEditRunsTakeMemoryForTheirText) {
+    struct Case {
+        EditMode mode;
+        int error;
+    } cases[] = {{EditMode::view, 0}, {EditMode::edit_copy, 1001}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        int error = -1;
+        d.start([&] {
+            make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+            const std::string big(20000, 'a');
+            // Room for the run's windows, not for a copy of the text.
+            HeapCharge hog(heap_available() - 8000);
+            std::string result;
+            error = trap_errors([&] { edit_in_mode(c.mode, big, result, kEditBottomLine); });
+            return 0;
+        });
+        d.type("<Esc>");
+        ASSERT_TRUE(d.finished());
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 // Type-ahead: a burst of keys is worked off with one presentation of the
@@ -410,19 +436,15 @@ TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
         const char* text;  // after the key, then "q" and F10
         int cursor_column;
     } cases[] = {
-        {"<End>", "\nWhy", "abcq\ndef", 5},
-        {"<Ctrl-Q>d", "\nWhy", "abcq\ndef", 5},
-        {"<Ctrl-X>", "\nWhy", "abc\nqdef", 2},
-        {"<Del>", "\nWhy", "qbc\ndef", 2},
-        {"<Enter>", "\nWhy", "\nqabc\ndef", 2},
-        {"<F1>", "", "qabc\ndef", 2},
+        {"<End>", "\nWhy", "abcq\ndef", 5},     {"<Ctrl-Q>d", "\nWhy", "abcq\ndef", 5},
+        {"<Ctrl-X>", "\nWhy", "abc\nqdef", 2},  {"<Del>", "\nWhy", "qbc\ndef", 2},
+        {"<Enter>", "\nWhy", "\nqabc\ndef", 2}, {"<F1>", "", "qabc\ndef", 2},
         {"<Ctrl-K>d", "\nWhy", nullptr, 0},
     };
     for (const Case& c : cases) {
         TestDriver d;
         EditResults r;
-        start_edit(d, {.text = "abc\ndef", .message = "Welcome", .explanation = c.explanation},
-                   r);
+        start_edit(d, {.text = "abc\ndef", .message = "Welcome", .explanation = c.explanation}, r);
         d.type(c.keys);
         if (c.text == nullptr) {
             // "Exit editor" ends the run at once.
