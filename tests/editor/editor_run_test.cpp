@@ -466,3 +466,38 @@ TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A numbered error in the middle of editing (here a break in the Goto line
+// prompt) is shown, and the run goes on from its loop head: the cursor
+// where it was, the window and the status line drawn afresh.
+TEST(EditorRun, ABreakInAPromptIsShownAndEditingGoesOnWhereItWas) {
+    TestDriver d;
+    EditResults r;
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+    start_edit(d, {.text = text}, r);
+    d.type("<PgDn><PgDn><Down><Right><Right><Ctrl-F2>");
+    EXPECT_EQ(d.text(22, 1, 12), "Go to line: ");
+    d.send_break();
+    d.type("3");
+    ASSERT_FALSE(r.returned);
+    EXPECT_NE(d.dump().find("Break"), std::string::npos) << d.dump();
+    d.type(" ");
+    EXPECT_EQ(d.dump().find("Break"), std::string::npos) << d.dump();
+    EXPECT_EQ(d.dump().find("Go to line"), std::string::npos) << d.dump();
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 42    Col 3     notes.txt  Indent  Insert");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("x");
+    EXPECT_EQ(trimmed(inner_row(d, d.cursor_row())), "lixne 42");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.text.find("lixne 42\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalm
