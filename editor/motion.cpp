@@ -214,7 +214,7 @@ void page_down() {
     const unsigned n = static_cast<unsigned>(window_rows_below_top());
     const unsigned r = static_cast<unsigned>(cursor_row() - screen().top);
     unsigned moved = 0;
-    s.cursor = lines_forward(line_start_of(s.cursor), n, &moved);
+    s.cursor = lines_forward(s.cursor, n, &moved);
     s.column = 0;
     // Near the text end the window does not move back: the cursor goes to
     // the last line where it is shown.
@@ -272,6 +272,8 @@ TextPos lines_back(TextPos p, unsigned n, unsigned* moved) {
 
 TextPos lines_forward(TextPos p, unsigned n, unsigned* moved) {
     const TextPos end = editor_state().text_end;
+    // A line start even when no line follows.
+    p = line_start_of(p);
     unsigned count = 0;
     while (count < n) {
         const TextPos e = line_end_of(p);
