@@ -47,7 +47,8 @@ std::string current_directory() {
 
 struct Outcome {
     int status = 0;
-    int error = 0;  // the run-time error that ended the program, if any
+    int error = 0;   // the run-time error that ended the program, if any
+    int signal = 0;  // the signal that asked it to end, if any
 };
 
 // Runs the program on the terminal; the terminal is put back before this
@@ -74,6 +75,7 @@ Outcome run_on_terminal(const kalm::StartData& start) {
             outcome.status = 1;
         }
     }
+    outcome.signal = terminal.ending_signal();
     // The program's own last screen, then the shell's.
     platform.present();
     terminal.restore();
@@ -105,6 +107,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kalm: run-time error %d: %s\n", outcome.error,
                          kalm::error_message_text(outcome.error).c_str());
         }
+        // Ended on request, with the text kept: the status a shell gives
+        // for that signal (without the core file SIGQUIT would leave).
+        if (outcome.signal != 0) return 128 + outcome.signal;
         return outcome.status;
     } catch (const kalm::TerminalError& e) {
         std::fprintf(stderr, "kalm: %s\n", e.what());

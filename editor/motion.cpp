@@ -92,6 +92,16 @@ std::optional<std::uint16_t> ask_motion_number(const char* prompt, std::uint16_t
     return answer;
 }
 
+// The prompt covered the window's last row. When that row holds the cursor,
+// its line is drawn whole: redrawing from the cursor would leave the
+// prompt's first characters in front of it.
+void redraw_after_cancelled_prompt() {
+    if (cursor_row() >= screen().bottom)
+        redraw_line();
+    else
+        redraw_from_cursor();
+}
+
 void line_up() {
     EditorState& s = state();
     to_line_start();
@@ -214,7 +224,7 @@ void page_down() {
     const unsigned n = static_cast<unsigned>(window_rows_below_top());
     const unsigned r = static_cast<unsigned>(cursor_row() - screen().top);
     unsigned moved = 0;
-    s.cursor = lines_forward(line_start_of(s.cursor), n, &moved);
+    s.cursor = lines_forward(s.cursor, n, &moved);
     s.column = 0;
     // Near the text end the window does not move back: the cursor goes to
     // the last line where it is shown.
@@ -272,6 +282,8 @@ TextPos lines_back(TextPos p, unsigned n, unsigned* moved) {
 
 TextPos lines_forward(TextPos p, unsigned n, unsigned* moved) {
     const TextPos end = editor_state().text_end;
+    // A line start even when no line follows.
+    p = line_start_of(p);
     unsigned count = 0;
     while (count < n) {
         const TextPos e = line_end_of(p);
@@ -432,7 +444,7 @@ void goto_line() {
     EditorState& s = state();
     const auto answer = ask_motion_number(kGotoLinePrompt, 1);
     if (!answer) {
-        redraw_from_cursor();
+        redraw_after_cancelled_prompt();
         return;
     }
     const LineNumber target = *answer;
@@ -450,7 +462,7 @@ void goto_position() {
     EditorState& s = state();
     const auto answer = ask_motion_number(kGotoPositionPrompt, 0);
     if (!answer) {
-        redraw_from_cursor();
+        redraw_after_cancelled_prompt();
         return;
     }
     const TextPos target = std::min<TextPos>(*answer, s.text_end);

@@ -62,10 +62,16 @@ std::optional<BiosKey> poll_bios() {
 }
 
 BiosKey wait_bios() {
-    check_break();
-    const BiosKey key = platform().wait_key();
-    check_break();
-    return key;
+    for (;;) {
+        check_break();
+        // A break is served while the program waits only when checking is
+        // on; otherwise it waits to be forgotten at the key that comes.
+        const std::optional<BiosKey> key = keyboard_state().break_checking
+                                               ? platform().wait_key_or_break()
+                                               : platform().wait_key();
+        check_break();
+        if (key) return *key;
+    }
 }
 
 // How a typed sequence compares with one stored binding.

@@ -16,14 +16,26 @@ std::optional<BiosKey> HeadlessKeyboard::poll_key() {
 }
 
 BiosKey HeadlessKeyboard::wait_key() {
+    return *next_key(false);
+}
+
+std::optional<BiosKey> HeadlessKeyboard::wait_key_or_break() {
+    return next_key(true);
+}
+
+std::optional<BiosKey> HeadlessKeyboard::next_key(bool break_ends) {
     std::unique_lock lock(mutex_);
     while (keys_.empty()) {
         if (stopping_) throw HeadlessStop();
         if (closed_) throw TerminalGone();
+        if (break_ends && break_) return std::nullopt;
         idle_ = true;
+        break_ends_wait_ = break_ends;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return !keys_.empty() || stopping_ || closed_; });
+        changed_.wait(
+            lock, [&] { return !keys_.empty() || stopping_ || closed_ || (break_ends && break_); });
         idle_ = false;
+        break_ends_wait_ = false;
     }
     const BiosKey k = keys_.front();
     keys_.pop_front();
@@ -52,6 +64,8 @@ void HeadlessKeyboard::queue(const std::vector<BiosKey>& keys) {
 void HeadlessKeyboard::send_break() {
     std::lock_guard lock(mutex_);
     break_ = true;
+    if (break_ends_wait_) idle_ = false;  // the program is about to wake
+    changed_.notify_all();
 }
 
 void HeadlessKeyboard::wait_until_idle() {

@@ -11,7 +11,7 @@
 namespace kalm {
 
 class HeadlessScreen : public ScreenDevice {
-public:
+  public:
     void present(const VideoMemory& video) override;
     void beep() override { ++beeps_; }
     bool can_show(int rows, int columns) override {
@@ -26,7 +26,7 @@ public:
         columns_available_ = columns;
     }
 
-private:
+  private:
     VideoMemory shown_;
     int presentations_ = 0;
     int beeps_ = 0;
@@ -40,14 +40,16 @@ class HeadlessStop {};
 // Keys queued by the test. A wait with no key queued tells the driver that
 // the program is idle and blocks until more keys come or the driver stops.
 class HeadlessKeyboard : public KeyboardDevice {
-public:
+  public:
     std::optional<BiosKey> poll_key() override;
     BiosKey wait_key() override;
+    std::optional<BiosKey> wait_key_or_break() override;
     void wait_key_or_timeout(int milliseconds) override;
     bool take_break() override;
 
     // Driver side.
     void queue(const std::vector<BiosKey>& keys);
+    // A break from outside; it wakes the program only if it waits for one.
     void send_break();
     // Blocks until the program waits with no key queued, or has finished.
     void wait_until_idle();
@@ -57,7 +59,9 @@ public:
     void close_input();
     std::size_t queued() const;
 
-private:
+  private:
+    std::optional<BiosKey> next_key(bool break_ends);
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<BiosKey> keys_;
@@ -66,14 +70,15 @@ private:
     bool stopping_ = false;
     bool closed_ = false;
     bool break_ = false;
+    bool break_ends_wait_ = false;  // the program waits for a key or a break
 };
 
 class VirtualClock : public ClockDevice {
-public:
+  public:
     std::uint32_t ticks() override;
     void set(std::uint32_t ticks) { ticks_ = ticks; }
 
-private:
+  private:
     std::uint32_t ticks_ = 1000;
 };
 

@@ -43,7 +43,7 @@ struct BiosKey {
 class TerminalGone {};
 
 class ScreenDevice {
-public:
+  public:
     virtual ~ScreenDevice() = default;
     // Shows the video memory (only what changed since the last time).
     virtual void present(const VideoMemory& video) = 0;
@@ -53,12 +53,15 @@ public:
 };
 
 class KeyboardDevice {
-public:
+  public:
     virtual ~KeyboardDevice() = default;
     // A key if one is waiting; never blocks.
     virtual std::optional<BiosKey> poll_key() = 0;
     // Blocks until a key arrives (raises TerminalGone when none ever will).
     virtual BiosKey wait_key() = 0;
+    // The same, but a break from outside also ends the wait (no key); the
+    // break stays to be taken with take_break.
+    virtual std::optional<BiosKey> wait_key_or_break() { return wait_key(); }
     // Blocks until a key is waiting or about `milliseconds` have passed.
     virtual void wait_key_or_timeout(int milliseconds) = 0;
     // Set by a break from outside (SIGINT on a terminal); cleared on read.
@@ -66,7 +69,7 @@ public:
 };
 
 class ClockDevice {
-public:
+  public:
     virtual ~ClockDevice() = default;
     // Timer ticks (18.2 a second) since midnight, wrapping at 0x1800B0.
     virtual std::uint32_t ticks() = 0;
@@ -83,7 +86,7 @@ struct StartData {
 
 // The platform of one program run.
 class Platform {
-public:
+  public:
     Platform(ScreenDevice& screen, KeyboardDevice& keyboard, ClockDevice& clock)
         : screen_(screen), keyboard_(keyboard), clock_(clock) {}
 
@@ -100,6 +103,11 @@ public:
         present();
         return keyboard_.wait_key();
     }
+    // Presents, then blocks for the next key or a break from outside.
+    std::optional<BiosKey> wait_key_or_break() {
+        present();
+        return keyboard_.wait_key_or_break();
+    }
     std::optional<BiosKey> poll_key() { return keyboard_.poll_key(); }
     // Presents, then sleeps until a key is waiting or the time has passed.
     void idle(int milliseconds) {
@@ -112,7 +120,7 @@ public:
         screen_.beep();
     }
 
-private:
+  private:
     VideoMemory video_;
     StartData start_data_;
     ScreenDevice& screen_;

@@ -39,6 +39,8 @@ struct SignalRecord {
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t hung_up = 0;
     volatile sig_atomic_t interrupted = 0;
+    // SIGTERM or SIGQUIT: asked from outside to end; 0 when not.
+    volatile sig_atomic_t ending_signal = 0;
     int pipe_read = -1;
     int pipe_write = -1;
     int input_fd = 0;
@@ -55,10 +57,12 @@ struct SignalRecord {
 };
 SignalRecord g_signals;
 
-constexpr std::array kFatalSignals = {SIGTERM, SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
-                                      SIGILL,  SIGABRT, SIGTRAP, SIGALRM, SIGUSR1,
-                                      SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPIPE};
-constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP};
+// These end the program at once: nothing of it can be trusted to run on.
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGALRM,
+                                      SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPIPE};
+// A request to end (SIGTERM, SIGQUIT) is served like a hang-up, so that the
+// edited text is kept on the way out.
+constexpr std::array kEventSignals = {SIGWINCH, SIGHUP, SIGINT, SIGCONT, SIGTSTP, SIGTERM, SIGQUIT};
 // Run in the background, a terminal call must fail rather than stop (or,
 // restarted after a handler, repeat for ever); a read then ends the input.
 constexpr std::array kIgnoredSignals = {SIGTTIN, SIGTTOU};
@@ -126,6 +130,10 @@ void on_event_signal(int sig) {
             break;
         case SIGINT:
             g_signals.interrupted = 1;
+            break;
+        case SIGTERM:
+        case SIGQUIT:
+            if (g_signals.ending_signal == 0) g_signals.ending_signal = sig;
             break;
         case SIGTSTP:
             // A stop from outside (Ctrl-Z itself is an ordinary key): give
@@ -366,6 +374,10 @@ bool Terminal::hung_up() const {
     return handle_signals_ && g_signals.hung_up;
 }
 
+int Terminal::ending_signal() const {
+    return handle_signals_ ? g_signals.ending_signal : 0;
+}
+
 bool Terminal::take_break() {
     if (!handle_signals_ || !g_signals.interrupted) return false;
     g_signals.interrupted = 0;
@@ -575,7 +587,7 @@ void TerminalKeyboard::serve_signals() {
         screen_.invalidate();
         screen_.refresh();
     }
-    if (terminal_.hung_up()) gone_ = true;
+    if (terminal_.hung_up() || terminal_.ending_signal() != 0) gone_ = true;
     if (terminal_.take_break()) break_ = true;
 }
 
@@ -608,9 +620,22 @@ std::optional<BiosKey> TerminalKeyboard::poll_key() {
 }
 
 BiosKey TerminalKeyboard::wait_key() {
-    while (keys_.empty()) {
+    return *next_key(false);
+}
+
+std::optional<BiosKey> TerminalKeyboard::wait_key_or_break() {
+    return next_key(true);
+}
+
+std::optional<BiosKey> TerminalKeyboard::next_key(bool break_ends) {
+    for (;;) {
+        // Signals are looked at before the wait, so that one which came
+        // meanwhile cannot be left for a key to bring.
+        serve_signals();
+        if (!keys_.empty()) break;
         // Keys already decoded are delivered before the end is reported.
         if (gone_) throw TerminalGone();
+        if (break_ends && break_) return std::nullopt;
         pump(-1);
     }
     const BiosKey k = keys_.front();

@@ -58,6 +58,9 @@ class Terminal {
     // hang-up, break); returns whether the screen must be drawn anew.
     bool take_redraw();
     bool hung_up() const;
+    // SIGTERM or SIGQUIT when one asked the program to end, else 0: the
+    // keyboard then reports the terminal gone, as after a hang-up.
+    int ending_signal() const;
     bool take_break();
     void beep();
 
@@ -117,11 +120,13 @@ class TerminalKeyboard : public KeyboardDevice {
     TerminalKeyboard(Terminal& terminal, TerminalScreen& screen);
     std::optional<BiosKey> poll_key() override;
     BiosKey wait_key() override;
+    std::optional<BiosKey> wait_key_or_break() override;
     void wait_key_or_timeout(int milliseconds) override;
     bool take_break() override;
 
   private:
     using Clock = std::chrono::steady_clock;
+    std::optional<BiosKey> next_key(bool break_ends);
     // Waits up to `milliseconds` (-1: for ever) for input or a signal and
     // decodes what came; returns false when the terminal has gone.
     bool pump(int milliseconds);

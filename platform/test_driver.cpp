@@ -58,7 +58,9 @@ void TestDriver::start(std::function<int()> program) {
     run();
 }
 
-void TestDriver::queue(std::string_view keys) { keyboard_.queue(parse_key_notation(keys)); }
+void TestDriver::queue(std::string_view keys) {
+    keyboard_.queue(parse_key_notation(keys));
+}
 
 void TestDriver::type(std::string_view keys) {
     queue(keys);
@@ -69,12 +71,19 @@ void TestDriver::run() {
     if (started_) keyboard_.wait_until_idle();
 }
 
+void TestDriver::send_break() {
+    keyboard_.send_break();
+    run();
+}
+
 void TestDriver::close_input() {
     keyboard_.close_input();
     run();
 }
 
-std::string TestDriver::row(int r) const { return text(r, 0, kScreenColumns); }
+std::string TestDriver::row(int r) const {
+    return text(r, 0, kScreenColumns);
+}
 
 std::string TestDriver::text(int r, int column, int count) const {
     std::string s;
@@ -83,9 +92,13 @@ std::string TestDriver::text(int r, int column, int count) const {
     return s;
 }
 
-std::uint8_t TestDriver::attr(int r, int column) const { return screen_.shown().at(r, column).attr; }
+std::uint8_t TestDriver::attr(int r, int column) const {
+    return screen_.shown().at(r, column).attr;
+}
 
-Cell TestDriver::cell(int r, int column) const { return screen_.shown().at(r, column); }
+Cell TestDriver::cell(int r, int column) const {
+    return screen_.shown().at(r, column);
+}
 
 std::string TestDriver::dump() const {
     std::string s;

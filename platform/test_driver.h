@@ -17,7 +17,7 @@
 namespace kalm {
 
 class TestDriver {
-public:
+  public:
     TestDriver();
     ~TestDriver();
     TestDriver(const TestDriver&) = delete;
@@ -35,10 +35,11 @@ public:
     void run();
     // Ends the input: the program's next wait raises TerminalGone.
     void close_input();
-    void send_break() { keyboard_.send_break(); }
+    // A break from outside (SIGINT on a terminal), then runs until idle.
+    void send_break();
 
     // What the user sees (the last presented screen).
-    std::string row(int r) const;                 // 80 bytes, CP437
+    std::string row(int r) const;  // 80 bytes, CP437
     std::string text(int r, int column, int count) const;
     std::uint8_t attr(int r, int column) const;
     Cell cell(int r, int column) const;
@@ -67,7 +68,7 @@ public:
     HeadlessKeyboard& keyboard_device() { return keyboard_; }
     VirtualClock& clock_device() { return clock_; }
 
-private:
+  private:
     std::filesystem::path dir_;
     HeadlessScreen screen_;
     HeadlessKeyboard keyboard_;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Signals from outside: a hang-up ends the program normally, a break does
-# not end it, a stop gives the shell its screen until the program continues,
-# and fatal signals leave the terminal as it was.
+# not end it (but leaves a numeric prompt with "Break"), a stop gives the
+# shell its screen until the program continues, a request to end (SIGTERM,
+# SIGQUIT) keeps the edited text as a hang-up does, and fatal signals leave
+# the terminal as it was.
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_and_wait() {
@@ -40,15 +42,66 @@ e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "after SIGINT and a stop: exit status $E2E_STATUS"
 e2e_check_restored
 
-# Fatal signals end the program with the signal, the terminal restored.
-for sig in TERM SEGV ABRT QUIT; do
+# SIGINT while the editor asks for a line number: the prompt is left with
+# the run-time error "Break" at once, with no key typed; editing goes on.
+start_and_wait
+e2e_keys Space
+e2e_wait_at 1 1 "KALMit V1.0"
+e2e_keys C-F2
+e2e_wait_at 22 1 "Go to line:"
+kill -INT "$pid"
+e2e_wait_text "Break"
+e2e_keys Space
+e2e_keys x
+e2e_wait_at 2 1 "x"
+e2e_has_ended && e2e_fail "the break ended the program"
+e2e_keys F10
+e2e_wait_exit
+e2e_check_restored
+
+# SIGTERM and SIGQUIT in the middle of editing: the unsaved text is kept in
+# notes.txt.SAV, the file itself is untouched, the status is the signal's.
+for sig in TERM QUIT; do
+    e2e_cleanup
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kalm-e2e.XXXXXX")
+    files=$(e2e_files)
+    mkdir -p "$files"
+    printf 'alpha\r\n' >"$files/notes.txt"
+    e2e_start 80 25 notes.txt
+    e2e_wait_text 'Version 1.0'
+    e2e_keys Space
+    e2e_wait_at 2 1 'alpha'
+    e2e_type 'typed '
+    e2e_wait_at 2 1 'typed alpha'
+    pid=$(e2e_pid)
+    [ -n "$pid" ] || e2e_fail "no kalm process"
+    kill -"$sig" "$pid"
+    e2e_wait_exit
+    expected=$((128 + $(kill -l "$sig")))
+    [ "$E2E_STATUS" = "$expected" ] || e2e_fail "after SIG$sig: exit status $E2E_STATUS, expected $expected"
+    [ "$(cat "$files/notes.txt.SAV" 2>/dev/null)" = "$(printf 'typed alpha\r\n')" ] ||
+        e2e_fail "after SIG$sig the text was not kept: $(ls "$files")"
+    [ "$(cat "$files/notes.txt")" = "$(printf 'alpha\r\n')" ] || e2e_fail "notes.txt itself was changed"
+    e2e_check_restored
+done
+
+# A request to end while the start-up box waits: nothing to keep, the same
+# end.
+start_and_wait
+kill -TERM "$pid"
+e2e_wait_exit
+[ "$E2E_STATUS" = "143" ] || e2e_fail "after SIGTERM at the box: exit status $E2E_STATUS"
+e2e_check_restored
+
+# Crash signals end the program with the signal, the terminal restored.
+for sig in SEGV ABRT BUS; do
     start_and_wait
     kill -"$sig" "$pid"
     e2e_wait_exit
     expected=$((128 + $(kill -l "$sig")))
-    # A sanitizer build reports a SIGSEGV itself and ends with status 1.
+    # A sanitizer build reports a SIGSEGV or SIGBUS itself and ends with status 1.
     if ! [ "$E2E_STATUS" = "$expected" ] &&
-        ! { [ "$sig" = SEGV ] && [ "$E2E_STATUS" = 1 ] && grep -q Sanitizer <(e2e_stderr); }; then
+        ! { [ "$sig" != ABRT ] && [ "$E2E_STATUS" = 1 ] && grep -q Sanitizer <(e2e_stderr); }; then
         e2e_fail "after SIG$sig: exit status $E2E_STATUS, expected $expected"
     fi
     e2e_check_restored

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/program.h"
 #include "editor/key_tables.h"
 #include "platform/test_driver.h"
 #include "runtime/errors.h"
@@ -540,6 +541,60 @@ TEST(ErrorBeep, Beeps) {
         return 0;
     });
     EXPECT_EQ(d.beeps(), 1);
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A break from outside wakes a program that waits for a key only when it
+// would be served: with checking off it waits to be forgotten at the next key.
+TEST(Break, AWaitIsEndedByABreakOnlyWhileCheckingIsOn) {
+    TestDriver d;
+    Codes got;
+    d.start([&] {
+        for (;;) {
+            got.push_back(read_key_byte());
+            if (got.back() == 'c') set_break_checking(true);
+        }
+        return 0;
+    });
+    const int shown = d.presentations();
+    d.send_break();
+    EXPECT_FALSE(d.finished());
+    EXPECT_EQ(d.presentations(), shown);
+    d.type("c");
+    EXPECT_EQ(got, (Codes{'c'}));
+    EXPECT_FALSE(d.finished());
+    d.send_break();  // no key follows
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.error_number(), kBreakError);
+    EXPECT_EQ(got, (Codes{'c'}));
+}
+
+// The editor's numeric prompt lets the break through while it waits: the
+// prompt is left and the editor shows the run-time error "Break".
+TEST(Break, WhileTheEditorAsksForALineNumberLeavesThePromptWithBreak) {
+    TestDriver d;
+    d.write_file("notes.txt", "one\r\ntwo\r\n");
+    d.platform().start_data().arguments = {"notes.txt"};
+    d.start([] {
+        run_program();
+        return 99;
+    });
+    d.type(" ");
+    d.type("<Right>");
+    d.type("<Ctrl-F2>");
+    ASSERT_EQ(d.text(22, 1, 11), "Go to line:") << d.dump();
+    d.send_break();  // no key follows
+    EXPECT_FALSE(d.finished());
+    EXPECT_NE(d.text(19, 31, 19).find("Break"), std::string::npos) << d.dump();
+    // After the message the editor goes on where it was.
+    d.type(" ");
+    d.type("x");
+    EXPECT_EQ(d.text(2, 1, 5), "oxne ") << d.dump();
 }
 
 }  // namespace
