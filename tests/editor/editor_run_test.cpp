@@ -481,8 +481,10 @@ TEST(EditorRun, ABreakInAPromptIsShownAndEditingGoesOnWhereItWas) {
     start_edit(d, {.text = text}, r);
     d.type("<PgDn><PgDn><Down><Right><Right><Ctrl-F2>");
     EXPECT_EQ(d.text(22, 1, 12), "Go to line: ");
-    d.send_break();
     d.type("3");
+    // The break ends the prompt's wait for a key at once.
+    d.send_break();
+    d.run();
     ASSERT_FALSE(r.returned);
     EXPECT_NE(d.dump().find("Break"), std::string::npos) << d.dump();
     d.type(" ");
