@@ -326,7 +326,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
             run_body({show_bottom_line, bottom_line, start_position, message, explanation});
         } catch (const TerminalGone&) {
             // Nothing typed may be lost: leave the text for the program's end.
-            if (s.changed_since_save && !s.file_name.empty())
+            if (s.changed_since_save)
                 rescued_texts().push_back({s.file_name, without_soft_breaks(buffer.view())});
             throw;
         }

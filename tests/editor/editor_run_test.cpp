@@ -565,3 +565,33 @@ TEST(EditorRun, ThePasteBufferIsEmptiedAfterTheRunOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// When the terminal goes away, a run with unsaved changes leaves its text
+// for the rescue, with or without a name; a saved or unchanged one does not.
+TEST(EditorRun, AChangedTextIsLeftForTheRescueWhenTheTerminalGoesAway) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::size_t rescued;
+    } cases[] = {{"notes.txt", "ab", 1}, {"", "ab", 1}, {"notes.txt", "<Right>", 0}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "x\ty\r", .file_name = c.name}, r);
+        d.type(c.keys);
+        d.close_input();
+        ASSERT_TRUE(d.finished());
+        EXPECT_TRUE(d.terminal_gone());
+        ASSERT_EQ(rescued_texts().size(), c.rescued) << c.name << c.keys;
+        if (c.rescued == 0) continue;
+        EXPECT_EQ(rescued_texts()[0].file_name, c.name);
+        // Soft breaks leave as blanks.
+        EXPECT_EQ(rescued_texts()[0].text, "abx\ty ");
+    }
+}
+
+}  // namespace
+}  // namespace kalm
