@@ -141,7 +141,13 @@ TEST(EditorRun, ViewRunEndsWithEscOrExit) {
     struct Case {
         const char* keys;
         int status;
-    } cases[] = {{"<Esc>", 1}, {"abc<F10>", 0}, {"<Ctrl-K>d", 0}, {"<Down>x<Esc>", 1}};
+    } cases[] = {
+        {"<Esc>", 1},
+        {"abc<F10>", 0},
+        {"<Ctrl-K>d", 0},
+        {"<Down>x<Esc>", 1},
+        // No deletion, mode switch or line break reaches the text.
+        {"<Del><Ctrl-Y><Ctrl-T><BS><Ctrl-Q>y<Enter><Ctrl-N><Tab><Ctrl-B>u<Ctrl-Q>w<F10>", 0}};
     for (const Case& c : cases) {
         TestDriver d;
         EditResults r;
