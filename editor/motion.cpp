@@ -92,6 +92,16 @@ std::optional<std::uint16_t> ask_motion_number(const char* prompt, std::uint16_t
     return answer;
 }
 
+// The prompt covered the window's last row. When that row holds the cursor,
+// its line is drawn whole: redrawing from the cursor would leave the
+// prompt's first characters in front of it.
+void redraw_after_cancelled_prompt() {
+    if (cursor_row() >= screen().bottom)
+        redraw_line();
+    else
+        redraw_from_cursor();
+}
+
 void line_up() {
     EditorState& s = state();
     to_line_start();
@@ -434,7 +444,7 @@ void goto_line() {
     EditorState& s = state();
     const auto answer = ask_motion_number(kGotoLinePrompt, 1);
     if (!answer) {
-        redraw_from_cursor();
+        redraw_after_cancelled_prompt();
         return;
     }
     const LineNumber target = *answer;
@@ -452,7 +462,7 @@ void goto_position() {
     EditorState& s = state();
     const auto answer = ask_motion_number(kGotoPositionPrompt, 0);
     if (!answer) {
-        redraw_from_cursor();
+        redraw_after_cancelled_prompt();
         return;
     }
     const TextPos target = std::min<TextPos>(*answer, s.text_end);

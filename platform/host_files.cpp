@@ -805,11 +805,17 @@ void dos_delete(std::string_view name) {
     if (target.name.empty()) raise_dos(kDosAccessDenied);
     if (!target.exists) raise_dos(kDosFileNotFound);
     const std::string host = target.host();
+    // Only files are deleted: a directory is refused as on DOS, and a FIFO,
+    // socket or device node is none of the program's files.
     struct stat st;
-    if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) raise_dos(kDosAccessDenied);
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) raise_dos(kDosAccessDenied);
     VacatedName vacated = vacating(target);
-    const CallResult r =
-        checked_call(HostCall::remove, host, kDiskWrite, [&] { return ::unlink(host.c_str()); });
+    const CallResult r = checked_call(HostCall::remove, host, kDiskWrite, [&]() -> long {
+        // A read-only file is not deleted, as on DOS, even where the host
+        // would let the directory's owner remove it.
+        if (::access(host.c_str(), W_OK) != 0 && errno == EACCES) return -1;
+        return ::unlink(host.c_str());
+    });
     if (!r.ignored) note_vacated(target, std::move(vacated));
 }
 
@@ -822,6 +828,11 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
     if (from.name.empty() || to.name.empty()) raise_dos(kDosAccessDenied);
     if (!from.exists) raise_dos(kDosFileNotFound);
     const std::string from_host = from.host();
+    // A FIFO, socket or device node is not moved about either (a save would
+    // put it where the backup goes).
+    struct stat st;
+    if (::stat(from_host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        raise_dos(kDosAccessDenied);
     std::string to_host = to.host();
     if (to.exists) {
         // Only a change of letter case may land on an existing name.

@@ -160,6 +160,10 @@ TEST(Motion, TheWindowFollowsTheCursor) {
          1},
         {"Goto position beyond the text goes to its end", "<Shift-F2>65520<Enter>", 100, 9, 13, 89},
         {"A cancelled Goto line moves nothing", "<Down><Ctrl-F2>5<Esc>", 2, 1, 3, 1},
+        {"A cancelled Goto line on the last row shows that row's line again",
+         "<PgDn><End><Ctrl-F2>5<Esc>", 21, 8, 22, 1},
+        {"A cancelled Goto position on the last row", "<PgDn><Right><Right><Shift-F2><Esc>", 21, 3,
+         22, 1},
         {"Goto line back up", "<Ctrl-PgDn><Ctrl-F2>20<Enter>", 20, 1, 13, 9},
     };
     // The same in a view run, where nothing waits for the keyboard to be idle.

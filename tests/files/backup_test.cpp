@@ -70,6 +70,41 @@ TEST(SaveWithBackup, AReadOnlyBackupFailsTheSaveBeforeAnythingChanges) {
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
 }
 
+// Runs the rest of a test as an ordinary user (root may write anything),
+// and is root again at its end.
+class AsOrdinaryUser {
+  public:
+    AsOrdinaryUser() {
+        ok_ = ::setresgid(65534, 65534, 0) == 0 && ::setresuid(65534, 65534, 0) == 0;
+    }
+    ~AsOrdinaryUser() {
+        if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0) std::abort();
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+TEST(SaveWithBackup, AReadOnlyBackupIsNotDeletedEvenWhereTheHostWouldAllowIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+    TestDriver d;
+    d.write_file("MAIN.C", "current\r\n");
+    d.write_file("MAIN.BAK", "older\r\n");
+    // The directory is anyone's, so the host would let the backup go.
+    std::filesystem::permissions(d.dir(), std::filesystem::perms::all);
+    ASSERT_EQ(::chmod((d.dir() / "MAIN.C").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((d.dir() / "MAIN.BAK").c_str(), 0444), 0);
+    {
+        AsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
+        EXPECT_EQ(error_of([] { delete_file("main.bak"); }), 7005);
+    }
+    EXPECT_EQ(d.read_file("MAIN.C"), "current\r\n");
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
+}
+
 TEST(SaveWithBackup, AFullDiskLeavesThePreviousContentInTheBackup) {
     TestDriver d;
     d.write_file("MAIN.C", "previous content\r\n");
@@ -100,11 +135,14 @@ TEST(SaveWithBackup, ADeviceGetsTheTextAndNoBackup) {
     TestDriver d;
     const auto out = d.dir() / "printer.out";
     ::setenv("KALM_PRINTER", out.c_str(), 1);
+    // A file that looks like the device's backup is no business of a save.
+    d.write_file("PRN.BAK", "not a backup\r\n");
     write_string_to_file_with_backup("lpt1:", "to print\n");
     write_string_to_file_with_backup("PRN", "more\n");
     ::unsetenv("KALM_PRINTER");
     EXPECT_EQ(d.read_file("printer.out"), "to print\r\nmore\r\n");
-    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"printer.out"}));
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"printer.out", "PRN.BAK"}));
+    EXPECT_EQ(d.read_file("PRN.BAK"), "not a backup\r\n");
 }
 
 TEST(SaveWithBackup, NamesKeepTheirSpellingOnDisk) {

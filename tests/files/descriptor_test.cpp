@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "files/backup.h"
 #include "files/file_test_support.h"
 #include "files/whole_file.h"
@@ -17,6 +19,7 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
     d.write_file("main.c", "text\r\n");
     d.write_file("big.txt", std::string(70000, 'b'));
     ASSERT_EQ(::mkfifo((d.dir() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(d.dir() / "sub");
     const auto printer = d.dir() / "printer.out";
     ::setenv("KALM_PRINTER", printer.c_str(), 1);
     read_file_to_string("main.c");  // anything opened once for good is opened now
@@ -58,6 +61,8 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
         inject_host_fault(HostCall::set_time, EROFS);
         copy_file("main.c", "copy.c");
     });
+    check("copy onto a directory", 7005, [] { copy_file("main.c", "sub"); });
+    check("copy onto a fifo", 7005, [] { copy_file("main.c", "pipe"); });
     check("copy no memory", 1001, [] {
         set_heap_budget(10);
         copy_file("main.c", "copy.c");
@@ -86,6 +91,25 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
     check("delete", 0, [] { delete_file("empty.txt"); });
     check("rename refused", 7005, [] { rename_file("main.c", "copy.c"); });
     ::unsetenv("KALM_PRINTER");
+    // The system's spooler, fed through a pipe, failing once and retried.
+    const char* path = std::getenv("PATH");
+    const std::string saved_path = path ? path : "";
+    const auto bin = d.dir() / "bin";
+    std::filesystem::create_directory(bin);
+    const auto flag = d.dir() / "fail-once";
+    std::ofstream(flag) << "";
+    std::ofstream(bin / "lpr") << "#!/bin/sh\nif [ -e '" << flag.string() << "' ]; then rm '"
+                               << flag.string() << "'; exit 1; fi\ncat > /dev/null\n";
+    std::filesystem::permissions(bin / "lpr", std::filesystem::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    set_disk_error_handler([](const DiskErrorInfo&) { return DiskErrorAnswer::retry; });
+    check("print through lpr", 0, [] { write_string_to_file("PRN", "page\n"); });
+    set_disk_error_handler(nullptr);
+    check("lpr failing", 7029, [&] {
+        std::ofstream(flag) << "";
+        write_string_to_file("PRN", "page\n");
+    });
+    ::setenv("PATH", saved_path.c_str(), 1);
     check("printer not ready", 7021, [] { write_string_to_file("LPT3", "x"); });
 }
 

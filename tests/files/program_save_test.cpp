@@ -45,8 +45,10 @@ TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
     EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
     EXPECT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): "));
     d.type("c");
-    // The save's own error report names the failure.
-    EXPECT_TRUE(screen_shows(d, "Disk is write protected")) << d.dump();
+    // The save's own error report names the failure and the file.
+    // (the box wraps the long line).
+    EXPECT_TRUE(screen_shows(d, "Disk is write protected: M")) << d.dump();
+    EXPECT_TRUE(screen_shows(d, "AIN.C "));
     EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
     EXPECT_FALSE(d.finished());
 }
@@ -63,6 +65,9 @@ TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     d.type("r");
     EXPECT_EQ(d.read_file("MAIN.C"), "xold\r\n");
     EXPECT_EQ(d.read_file("MAIN.bak"), "old\r\n");
+    // The editor draws its window again over the question.
+    EXPECT_FALSE(screen_shows(d, "Retry, Cancel or Ignore")) << d.dump();
+    EXPECT_EQ(d.text(2, 1, 4), "xold");
 }
 
 TEST(ProgramSave, AFullDiskKeepsThePreviousContentInTheBackup) {
@@ -71,7 +76,7 @@ TEST(ProgramSave, AFullDiskKeepsThePreviousContentInTheBackup) {
     start_program(d, "MAIN.C");
     set_disk_capacity(3);
     d.type("new text<F2>");
-    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_TRUE(screen_shows(d, "Disk full: MAIN.C")) << d.dump();
     EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
     EXPECT_EQ(d.read_file("MAIN.C"), "new");
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "files/backup.h"
 #include "files/file_test_support.h"
 #include "files/whole_file.h"
 #include "runtime/messages.h"
@@ -189,7 +190,13 @@ TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
     EXPECT_EQ(error_of([] { read_file_to_string("pipe"); }), 7005);
     EXPECT_EQ(error_of([] { copy_file("pipe", "copy.txt"); }), 7005);
     EXPECT_EQ(error_of([] { copy_file("copy.txt", "pipe"); }), 7002);
+    d.write_file("source.txt", "s");
+    EXPECT_EQ(error_of([] { copy_file("source.txt", "PIPE"); }), 7005);
+    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("pipe", "x"); }), 7005);
     EXPECT_EQ(error_of([] { create_empty_file("Pipe"); }), 7005);
+    EXPECT_EQ(error_of([] { rename_file("pipe", "moved"); }), 7005);
+    EXPECT_EQ(error_of([] { delete_file("pipe"); }), 7005);
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"pipe", "source.txt"}));
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
