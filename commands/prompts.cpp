@@ -170,7 +170,12 @@ void wait_for_space() {
 
 void show_error(int code, std::string_view name) {
     if (code == 0) return;
-    message_box(error_message_text(code), ": ", name);
+    // One text, so that the box is sized for the whole line and the name
+    // does not wrap away from its message.
+    std::string line = error_message_text(code);
+    line += ": ";
+    line += name;
+    message_box(line, "", "");
 }
 
 std::optional<std::uint16_t> ask_number(int row, int column, std::string_view prompt,

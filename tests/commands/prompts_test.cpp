@@ -149,7 +149,9 @@ TEST_P(YesNoBox, OpensUnderTheCursorLine) {
     EXPECT_EQ(*answer, YesNoAnswer::yes);
     // The box is gone and the window under it is as it was.
     for (int r = top; r <= top + 2 && r <= 22; ++r) EXPECT_EQ(inner_row(d, r), blanks(78)) << r;
-    if (top + 2 >= 23) EXPECT_EQ(d.cell(23, 40).ch, 0xC4);
+    if (top + 2 >= 23) {
+        EXPECT_EQ(d.cell(23, 40).ch, 0xC4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, YesNoBox,
@@ -362,21 +364,43 @@ TEST(MessageBox, OpensHigherUpNearTheBottom) {
     d.type(" ");
 }
 
-TEST(ShowError, ShowsTheErrorTextAndTheName) {
+struct ErrorCase {
+    int code;
+    const char* name;
+    const char* line;  // what the box's first text row reads
+};
+
+class ShowErrorBox : public ::testing::TestWithParam<ErrorCase> {};
+
+// The message, ": " and the name read as one line: the box is sized for all
+// of it, not for its longest piece.
+TEST_P(ShowErrorBox, TheErrorTextAndTheNameOnOneRow) {
+    const std::string line = GetParam().line;
+    const int width = static_cast<int>(line.size()) + 4;
+    const int left = kCentre - (width + 1) / 2;
+    const int right = kCentre + width / 2;
     TestDriver d;
     bool done = false;
     start_dialog(d, [&] {
         goto_cell(5, 1);
-        show_error(7002, "C:\\TMP\\LETTER.TXT");
+        show_error(GetParam().code, GetParam().name);
         done = true;
     });
-    // The name is the longest text: width 21, text columns 30..49.
-    EXPECT_EQ(d.text(7, 30, 20), "File not found: C:\\T");
-    EXPECT_EQ(d.text(8, 30, 20), "MP\\LETTER.TXT" + blanks(7));
+    EXPECT_EQ(d.cell(6, left).ch, kFrameTopLeft);
+    EXPECT_EQ(d.cell(6, right).ch, kFrameTopRight);
+    EXPECT_EQ(d.text(7, left + 1, width - 1), line + blanks(3));
+    EXPECT_EQ(d.text(8, left + 1, width - 1), blanks(static_cast<std::size_t>(width - 1)));
+    EXPECT_EQ(d.text(11, left + 1, 19), "Press the SPACE bar");
     EXPECT_FALSE(done);
     d.type(" ");
     EXPECT_TRUE(done);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ShowErrorBox,
+                         ::testing::Values(ErrorCase{1112, "notes.txt", "Disk full: notes.txt"},
+                                           ErrorCase{7002, "C:\\TMP\\LETTER.TXT",
+                                                     "File not found: C:\\TMP\\LETTER.TXT"},
+                                           ErrorCase{1501, "", "Text buffer full: "}));
 
 TEST(ShowError, CodeZeroShowsNothing) {
     TestDriver d;

@@ -5,6 +5,7 @@
 #include "files/backup.h"
 #include "files/file_test_support.h"
 #include "files/whole_file.h"
+#include "keyboard/keyboard.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -140,6 +141,32 @@ TEST_F(DiskErrorPrompt, KeysTypedBeforeTheQuestionAreThrownAway) {
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(d.read_file("MAIN.C"), "new\r\n");
+}
+
+TEST_F(DiskErrorPrompt, ABreakDuringTheQuestionIsNotActedUpon) {
+    d.write_file("MAIN.C", "old\r\n");
+    write_protect();
+    bool checking_after = false;
+    d.start([&] {
+        init_video();
+        init_windows();
+        install_break_handlers();
+        install_disk_error_handler();
+        make_window(1, 0x17, 0x1F, " Edit ", 0, 0, 24, 80);
+        set_break_checking(true);
+        run.result = error_of([] { write_string_to_file_with_backup("MAIN.C", "new\n"); });
+        checking_after = keyboard_state().break_checking;
+        remove_disk_error_handler();
+        remove_break_handlers();
+        return 0;
+    });
+    ASSERT_EQ(d.text(4, 1, 33), "Retry, Cancel or Ignore (r/c/i): ") << d.dump();
+    d.send_break();
+    EXPECT_FALSE(d.finished());
+    d.type("c");
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(run.result, 7019);
+    EXPECT_TRUE(checking_after);
 }
 
 TEST_F(DiskErrorPrompt, IgnoreLetsTheSaveGoOn) {

@@ -51,5 +51,14 @@ TEST(ProgramStartup, RetryAfterTheProtectionIsRemovedMakesTheCopyAndEdits) {
     EXPECT_EQ(d.text(2, 1, 3), "old");
 }
 
+TEST(ProgramStartup, ANameOverSixtyThreeCharactersEndsTheProgramAndTouchesNothing) {
+    TestDriver d;
+    const std::string name = std::string(60, 'n') + ".TXT";
+    start_program(d, name);
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.error_number(), 7206);
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{}));
+}
+
 }  // namespace
 }  // namespace kalm

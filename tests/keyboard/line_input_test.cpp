@@ -24,6 +24,29 @@ struct Field {
     bool initial_is_buffer = false;
     int first = kEnter;
     int second = kTerminateInput;
+
+    Field& with_entry(std::string text) {
+        entry = std::move(text);
+        return *this;
+    }
+    Field& with_size(int bytes) {
+        size = bytes;
+        return *this;
+    }
+    Field& with_proposal(std::string text) {
+        initial = std::move(text);
+        return *this;
+    }
+    // The proposal is the buffer itself, as the editor's prompt line has it.
+    Field& proposing_the_buffer() {
+        initial_is_buffer = true;
+        return *this;
+    }
+    Field& ending_with(int first_key, int second_key) {
+        first = first_key;
+        second = second_key;
+        return *this;
+    }
 };
 
 struct Outcome {
@@ -55,7 +78,7 @@ std::string field_text(const TestDriver& d, int count) {
 TEST(LineInput, FirstTypedCharacterReplacesTheProposal) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.initial = "*.*"}, out);
+    start_field(d, Field{}.with_proposal("*.*"), out);
     EXPECT_EQ(field_text(d, 5), "*.*  ");
     EXPECT_EQ(d.cursor_column(), kFieldColumn);
     d.type("x");
@@ -71,7 +94,7 @@ TEST(LineInput, FirstTypedCharacterReplacesTheProposal) {
 TEST(LineInput, AnEditingKeyFirstKeepsTheProposal) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.initial = "*.*"}, out);
+    start_field(d, Field{}.with_proposal("*.*"), out);
     d.type("<End>x");
     EXPECT_EQ(field_text(d, 5), "*.*x ");
     EXPECT_EQ(d.cursor_column(), kFieldColumn + 4);
@@ -92,7 +115,7 @@ class LineInputKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(LineInputKeys, EditTheProposal) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.initial = "abcdefghij"}, out);
+    start_field(d, Field{}.with_proposal("abcdefghij"), out);
     d.type(GetParam().keys);
     d.type("<Enter>");
     ASSERT_TRUE(out.returned) << GetParam().name;
@@ -128,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineInput, TypingBeyondTheSizeIsIgnored) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.size = 5}, out);
+    start_field(d, Field{}.with_size(5), out);
     d.type("abcdefg");
     EXPECT_EQ(field_text(d, 6), "abcd  ");
     d.type("<Enter>");
@@ -140,7 +163,7 @@ TEST(LineInput, TypingBeyondTheSizeIsIgnored) {
 TEST(LineInput, TheProposalIsCutToTheFieldSize) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.size = 4, .initial = "abcdef"}, out);
+    start_field(d, Field{}.with_size(4).with_proposal("abcdef"), out);
     EXPECT_EQ(field_text(d, 5), "abc  ");
     d.type("<Enter>");
     ASSERT_TRUE(out.returned);
@@ -199,7 +222,7 @@ class LineInputRecall : public ::testing::TestWithParam<RecallCase> {};
 TEST_P(LineInputRecall, PreviousLine) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.entry = "previous"}, out);
+    start_field(d, Field{}.with_entry("previous"), out);
     EXPECT_EQ(field_text(d, 8), blanks(8));
     d.type(std::string(GetParam().typed) + "<F8>");
     const std::string expected = GetParam().expected;
@@ -222,7 +245,7 @@ TEST(LineInput, RecallIsCutToTheFieldSize) {
     Outcome out;
     // The buffer holds more than the field takes, as a caller's work field
     // may: only size - 1 characters come back.
-    start_field(d, Field{.entry = "abcdefgh", .size = 6}, out);
+    start_field(d, Field{}.with_entry("abcdefgh").with_size(6), out);
     d.type("<F8><Enter>");
     ASSERT_TRUE(out.returned);
     EXPECT_EQ(out.buffer, "abcde");
@@ -231,7 +254,7 @@ TEST(LineInput, RecallIsCutToTheFieldSize) {
 TEST(LineInput, EscAfterEditingRestoresTheBufferWithTabAndLineFeed) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.entry = "a\tb\nc", .initial_is_buffer = true}, out);
+    start_field(d, Field{}.with_entry("a\tb\nc").proposing_the_buffer(), out);
     // TAB and LF show as the glyphs 0x10 and 0x11 while editing.
     EXPECT_EQ(field_text(d, 6),
               "a\x10"
@@ -251,7 +274,7 @@ TEST(LineInput, EscAfterEditingRestoresTheBufferWithTabAndLineFeed) {
 TEST(LineInput, EscOnAnEmptyEntryLeavesAnEmptyBuffer) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.initial = "proposal"}, out);
+    start_field(d, Field{}.with_proposal("proposal"), out);
     d.type("x<Esc>");
     ASSERT_TRUE(out.returned);
     EXPECT_FALSE(out.result);
@@ -261,7 +284,7 @@ TEST(LineInput, EscOnAnEmptyEntryLeavesAnEmptyBuffer) {
 TEST(LineInput, EscAsTerminatorEndsSuccessfully) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.entry = "old", .first = 27}, out);
+    start_field(d, Field{}.with_entry("old").ending_with(27, kTerminateInput), out);
     d.type("new<Esc>");
     ASSERT_TRUE(out.returned);
     EXPECT_TRUE(out.result);
@@ -272,7 +295,7 @@ TEST(LineInput, GlyphsTypedOrEnteredComeBackAsTabAndLineFeed) {
     TestDriver d;
     Outcome out;
     // Enter is no terminator here: it is inserted as a line end.
-    start_field(d, Field{.first = kGotoLine, .second = kTerminateInput}, out);
+    start_field(d, Field{}.ending_with(kGotoLine, kTerminateInput), out);
     d.type("1<Enter>2<Tab>3<#16>");
     EXPECT_EQ(field_text(d, 7),
               "1\x11"
@@ -299,7 +322,7 @@ TEST(LineInput, EitherTerminatorEndsTheInput) {
 TEST(LineInput, FixedWidthFieldEndsByItself) {
     TestDriver d;
     Outcome out;
-    start_field(d, Field{.size = 2, .first = -1, .second = -1}, out);
+    start_field(d, Field{}.with_size(2).ending_with(-1, -1), out);
     EXPECT_FALSE(out.returned);
     d.type("q");
     ASSERT_TRUE(out.returned);
@@ -311,7 +334,7 @@ TEST(LineInput, FixedWidthFieldKeepsAnAnswerThatFillsIt) {
     TestDriver d;
     Outcome out;
     // An editing key first keeps the proposal; Right then reaches the end.
-    start_field(d, Field{.size = 2, .initial = "u", .first = -1, .second = -2}, out);
+    start_field(d, Field{}.with_size(2).with_proposal("u").ending_with(-1, -2), out);
     EXPECT_FALSE(out.returned);
     d.type("<Right>");
     ASSERT_TRUE(out.returned);

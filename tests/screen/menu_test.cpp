@@ -85,7 +85,9 @@ TEST_P(FileMenuKeys, Choose) {
     d.type(GetParam().keys);
     ASSERT_TRUE(run.chosen.has_value()) << GetParam().keys;
     EXPECT_EQ(*run.chosen, GetParam().code.has_value()) << GetParam().keys;
-    if (GetParam().code) EXPECT_EQ(run.code, *GetParam().code) << GetParam().keys;
+    if (GetParam().code) {
+        EXPECT_EQ(run.code, *GetParam().code) << GetParam().keys;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
