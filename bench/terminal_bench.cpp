@@ -1,7 +1,9 @@
 // Runs the built editor in a pseudo-terminal of 80 x 25 on a 64,000-byte
 // file, types a key script, and reports for each key the time until the
 // terminal received its first output byte and how many bytes it received.
-// Usage: terminal_bench KALM_BINARY [WORK_DIRECTORY]
+// Usage: terminal_bench [--csv] KALM_BINARY [WORK_DIRECTORY]; with --csv
+// each key is one line "name,count,first byte ms,bytes per key" (an empty
+// time when the key gave no output), for bench/run's table.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -65,8 +67,13 @@ std::string sample_text() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool csv = argc > 1 && std::string(argv[1]) == "--csv";
+    if (csv) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s KALM_BINARY [WORK_DIRECTORY]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--csv] KALM_BINARY [WORK_DIRECTORY]\n", argv[0]);
         return 2;
     }
     const std::string binary = std::filesystem::absolute(argv[1]).string();
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
         {"F10 end", "\x1b[21~", 1},
     };
 
-    std::printf("%-28s %8s %14s %12s\n", "key", "count", "first byte ms", "bytes/key");
+    if (!csv) std::printf("%-28s %8s %14s %12s\n", "key", "count", "first byte ms", "bytes/key");
     for (const Key& k : script) {
         double total_ms = 0;
         std::size_t total_bytes = 0;
@@ -129,7 +136,11 @@ int main(int argc, char** argv) {
             }
             total_bytes += r.bytes;
         }
-        if (timed)
+        if (csv) {
+            std::printf("%s,%d,", k.name, k.repeat);
+            if (timed) std::printf("%.3f", total_ms / timed);
+            std::printf(",%.1f\n", double(total_bytes) / k.repeat);
+        } else if (timed)
             std::printf("%-28s %8d %14.3f %12.1f\n", k.name, k.repeat, total_ms / timed,
                         double(total_bytes) / k.repeat);
         else

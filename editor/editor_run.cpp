@@ -298,9 +298,12 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.changed = false;
         s.changed_since_save = false;
         s.cursor_row_offset = static_cast<std::uint16_t>(screen_state().screen_rows + 1);
-        // The run's own text block.
+        // The run's own text block. Only the modes that edit take memory
+        // for it: view and external copy runs show the caller's text, whose
+        // memory the caller holds already.
         TextBuffer buffer(text);
-        buffer.charge().resize(std::size_t(buffer.length()) + 1);
+        if (mode == EditMode::edit_in_place || mode == EditMode::edit_copy)
+            buffer.charge().resize(std::size_t(buffer.length()) + 1);
         s.text = &buffer;
         s.caller_text = text;
         s.buffer_start = s.text_start = 0;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "editor/start_message.h"
+#include "platform/host_files.h"
 #include "platform/test_driver.h"
 
 namespace kalm {
@@ -261,6 +264,77 @@ TEST(Program, AWildcardNameEndsWithFileNotFound) {
     EXPECT_EQ(d.error_number(), 7002);
     EXPECT_EQ(d.exit_status(), 1);
     EXPECT_EQ(d.read_file("A.C"), "x");
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// What goes wrong while the run is being prepared is not caught: the
+// program ends with the run time's error report, the windows still shown.
+TEST(Program, AFailureBeforeTheRunEndsWithTheErrorReport) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(TestDriver&)> arrange;
+        int error;
+    } cases[] = {
+        {"a text too long for one string", "big.txt",
+         [](TestDriver& d) { d.write_file("big.txt", std::string(70000, 'x')); }, 1110},
+        {"a name the system cannot create (a directory's)", "sub",
+         [](TestDriver& d) { std::filesystem::create_directory(d.dir() / "sub"); }, 7005},
+        {"a start-up copy that cannot be written", "notes.txt",
+         [](TestDriver& d) {
+             d.write_file("notes.txt", "old\r\n");
+             inject_host_fault(HostCall::open, EACCES, -1, "notes.bak");
+         },
+         7005},
+        {"a full disk under the start-up copy", "notes.txt",
+         [](TestDriver& d) {
+             d.write_file("notes.txt", "old text\r\n");
+             set_disk_capacity(2);
+         },
+         1112},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        c.arrange(d);
+        start_program(d, c.name);
+        ASSERT_TRUE(d.finished()) << c.what << "\n" << d.dump();
+        EXPECT_EQ(d.error_number(), c.error) << c.what;
+        EXPECT_EQ(d.exit_status(), 1) << c.what;
+        // The main window's frame is still on the screen the terminal is
+        // given at the end.
+        EXPECT_EQ(d.platform().video().at(1, 0).ch, 0xB3) << c.what;
+        clear_host_faults();
+        set_disk_capacity(std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A text saved in text mode keeps its words apart: the soft breaks that
+// wrap its long line reach the disk as the blanks they stand for.
+TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
+    std::string line;
+    for (int i = 1; i <= 30; ++i) line += "word" + std::to_string(i) + " ";
+    line += "end";
+    TestDriver d;
+    d.write_file("notes.txt", line + "\r\n");
+    start_program(d, "notes.txt");
+    d.type("<Right><Ctrl-Q>w");
+    // Wrapped over several rows.
+    EXPECT_NE(trimmed(d.text(3, 1, 78)), "") << d.dump();
+    d.type("<F2>");
+    EXPECT_EQ(d.read_file("notes.txt"), line + "\r\n");
+    d.type("<F10>");
+    EXPECT_TRUE(d.finished());
 }
 
 }  // namespace

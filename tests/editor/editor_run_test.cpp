@@ -192,13 +192,39 @@ TEST(EditorRun, AnErrorEscapingARunLeavesTheStateAsItWas) {
         const std::string big(3000, 'a');
         // Leave too little memory for the run's own copy of the text.
         HeapCharge hog(heap_available() - 1000);
-        error = trap_errors([&] { view_text(big); });
+        std::string result;
+        error = trap_errors([&] { edit_string(big, result); });
         name_after = editor_state().file_name;
         return 0;
     });
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(error, 1001);
     EXPECT_EQ(name_after, "KEEP.TXT");
+}
+
+// A view run shows the caller's text itself: it needs no memory for a
+// copy, where an edit run must have it.
+TEST(EditorRun, OnlyEditRunsTakeMemoryForTheirText) {
+    struct Case {
+        EditMode mode;
+        int error;
+    } cases[] = {{EditMode::view, 0}, {EditMode::edit_copy, 1001}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        int error = -1;
+        d.start([&] {
+            make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+            const std::string big(20000, 'a');
+            // Room for the run's windows, not for a copy of the text.
+            HeapCharge hog(heap_available() - 8000);
+            std::string result;
+            error = trap_errors([&] { edit_in_mode(c.mode, big, result, kEditBottomLine); });
+            return 0;
+        });
+        d.type("<Esc>");
+        ASSERT_TRUE(d.finished());
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 // Type-ahead: a burst of keys is worked off with one presentation of the
@@ -392,6 +418,87 @@ TEST(ExternalCopyRun, TheSecondStepAsksForTheBlockEnd) {
     d.type("<Right><F7><Right>");
     EXPECT_EQ(test::trimmed(test::inner_row(d, 22)), "External copy, Mark blockend");
     EXPECT_EQ(check_invariant(), "");
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// The key that takes the start message away is pushed back whole and then
+// acts as usual, whichever convention it comes in; F1 without an
+// explanation is such a key too.
+TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
+    struct Case {
+        const char* keys;
+        const char* explanation;
+        const char* text;  // after the key, then "q" and F10
+        int cursor_column;
+    } cases[] = {
+        {"<End>", "\nWhy", "abcq\ndef", 5},     {"<Ctrl-Q>d", "\nWhy", "abcq\ndef", 5},
+        {"<Ctrl-X>", "\nWhy", "abc\nqdef", 2},  {"<Del>", "\nWhy", "qbc\ndef", 2},
+        {"<Enter>", "\nWhy", "\nqabc\ndef", 2}, {"<F1>", "", "qabc\ndef", 2},
+        {"<Ctrl-K>d", "\nWhy", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "abc\ndef", .message = "Welcome", .explanation = c.explanation}, r);
+        d.type(c.keys);
+        if (c.text == nullptr) {
+            // "Exit editor" ends the run at once.
+            ASSERT_TRUE(r.returned) << c.keys;
+            EXPECT_EQ(r.exit_status, 0) << c.keys;
+            continue;
+        }
+        ASSERT_FALSE(r.returned) << c.keys;
+        EXPECT_EQ(d.dump().find("Welcome"), std::string::npos) << c.keys << "\n" << d.dump();
+        EXPECT_EQ(d.dump().find("Error explanation"), std::string::npos) << c.keys;
+        EXPECT_EQ(trimmed(d.row(24)), std::string(kEditBottomLine)) << c.keys;
+        d.type("q");
+        EXPECT_EQ(d.cursor_column(), c.cursor_column) << c.keys;
+        d.type("<F10>");
+        ASSERT_TRUE(r.returned) << c.keys;
+        EXPECT_EQ(r.text, c.text) << c.keys;
+    }
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A numbered error in the middle of editing (here a break in the Goto line
+// prompt) is shown, and the run goes on from its loop head: the cursor
+// where it was, the window and the status line drawn afresh.
+TEST(EditorRun, ABreakInAPromptIsShownAndEditingGoesOnWhereItWas) {
+    TestDriver d;
+    EditResults r;
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+    start_edit(d, {.text = text}, r);
+    d.type("<PgDn><PgDn><Down><Right><Right><Ctrl-F2>");
+    EXPECT_EQ(d.text(22, 1, 12), "Go to line: ");
+    d.type("3");
+    // The break ends the prompt's wait for a key at once.
+    d.send_break();
+    d.run();
+    ASSERT_FALSE(r.returned);
+    EXPECT_NE(d.dump().find("Break"), std::string::npos) << d.dump();
+    d.type(" ");
+    EXPECT_EQ(d.dump().find("Break"), std::string::npos) << d.dump();
+    EXPECT_EQ(d.dump().find("Go to line"), std::string::npos) << d.dump();
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 42    Col 3     notes.txt  Indent  Insert");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("x");
+    EXPECT_EQ(trimmed(inner_row(d, d.cursor_row())), "lixne 42");
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.text.find("lixne 42\n"), std::string::npos);
 }
 
 }  // namespace
