@@ -8,10 +8,10 @@ namespace kalm::bios {
 
 // Scan codes.
 constexpr std::uint8_t kShiftTab = 15;
-constexpr std::uint8_t kF1 = 59;          // F1..F10 are 59..68
-constexpr std::uint8_t kShiftF1 = 84;     // Shift-F1..F10 are 84..93
-constexpr std::uint8_t kCtrlF1 = 94;      // Ctrl-F1..F10 are 94..103
-constexpr std::uint8_t kAltF1 = 104;      // Alt-F1..F10 are 104..113
+constexpr std::uint8_t kF1 = 59;       // F1..F10 are 59..68
+constexpr std::uint8_t kShiftF1 = 84;  // Shift-F1..F10 are 84..93
+constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl-F1..F10 are 94..103
+constexpr std::uint8_t kAltF1 = 104;   // Alt-F1..F10 are 104..113
 constexpr std::uint8_t kF11 = 133;
 constexpr std::uint8_t kF12 = 134;
 constexpr std::uint8_t kHome = 71;
@@ -29,7 +29,7 @@ constexpr std::uint8_t kCtrlRight = 116;
 constexpr std::uint8_t kCtrlEnd = 117;
 constexpr std::uint8_t kCtrlPgDn = 118;
 constexpr std::uint8_t kCtrlHome = 119;
-constexpr std::uint8_t kAlt1 = 120;       // Alt-1..Alt-9, Alt-0 are 120..129
+constexpr std::uint8_t kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 are 120..129
 constexpr std::uint8_t kCtrlPgUp = 132;
 
 // Character codes.

@@ -13,7 +13,7 @@
 namespace kalm {
 
 class KeyDecoder {
-public:
+  public:
     // Decodes what it can of the bytes; an incomplete sequence at the end
     // is kept for the next call.
     void feed(std::string_view bytes, std::vector<BiosKey>& out);
@@ -26,7 +26,7 @@ public:
     // deserves a beep); reading clears the count.
     int take_rejected();
 
-private:
+  private:
     void run(bool final, std::vector<BiosKey>& out);
 
     std::string held_;

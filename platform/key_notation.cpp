@@ -14,8 +14,12 @@ struct NamedKey {
     BiosKey key;
 };
 
-constexpr BiosKey ext(std::uint8_t scan) { return BiosKey{0, scan}; }
-constexpr BiosKey chr(std::uint8_t ch) { return BiosKey{ch, 0}; }
+constexpr BiosKey ext(std::uint8_t scan) {
+    return BiosKey{0, scan};
+}
+constexpr BiosKey chr(std::uint8_t ch) {
+    return BiosKey{ch, 0};
+}
 
 constexpr std::array kNamedKeys = {
     NamedKey{"Enter", chr(bios::kEnter)},

@@ -9,12 +9,12 @@
 namespace kalm {
 
 class RunError : public std::exception {
-public:
+  public:
     explicit RunError(int number);
     int number() const { return number_; }
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     int number_;
     std::string what_;
 };
@@ -22,7 +22,9 @@ private:
 [[noreturn]] void raise_error(int number);
 
 // A failed system call with system (DOS) error code n.
-[[noreturn]] inline void raise_system_error(int dos_code) { raise_error(7000 + dos_code); }
+[[noreturn]] inline void raise_system_error(int dos_code) {
+    raise_error(7000 + dos_code);
+}
 
 // Runs f under an error trap: returns 0 when it completes, else the number of
 // the run-time error that ended it.
@@ -39,11 +41,11 @@ int trap_errors(F&& f) {
 // The normal end of the program: unwinds to main (or to the test driver),
 // which reports the status. Never caught by error traps.
 class ProgramEnd {
-public:
+  public:
     explicit ProgramEnd(int status) : status_(status) {}
     int status() const { return status_; }
 
-private:
+  private:
     int status_;
 };
 

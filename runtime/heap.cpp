@@ -10,7 +10,9 @@
 
 namespace kalm {
 namespace {
-HeapState& heap() { return run_state<HeapState>(); }
+HeapState& heap() {
+    return run_state<HeapState>();
+}
 }  // namespace
 
 std::size_t heap_available() {
@@ -18,11 +20,17 @@ std::size_t heap_available() {
     return h.used >= h.budget ? 0 : h.budget - h.used;
 }
 
-std::size_t free_memory() { return std::min(heap_available(), kMaxFreeMemory); }
+std::size_t free_memory() {
+    return std::min(heap_available(), kMaxFreeMemory);
+}
 
-void set_heap_budget(std::size_t bytes) { heap().budget = bytes; }
+void set_heap_budget(std::size_t bytes) {
+    heap().budget = bytes;
+}
 
-HeapCharge::HeapCharge(std::size_t n, int error_number) { resize(n, error_number); }
+HeapCharge::HeapCharge(std::size_t n, int error_number) {
+    resize(n, error_number);
+}
 
 HeapCharge::~HeapCharge() {
     if (size_ != 0 && Machine::exists()) heap().used -= size_;
@@ -65,6 +73,8 @@ std::size_t stack_available() {
 
 // Only a nearly exhausted real stack refuses; the program's small limits
 // were made for a 64 KB stack that a Linux process does not have.
-bool stack_below(std::size_t bytes) { return stack_available() < std::max<std::size_t>(bytes, 64 * 1024); }
+bool stack_below(std::size_t bytes) {
+    return stack_available() < std::max<std::size_t>(bytes, 64 * 1024);
+}
 
 }  // namespace kalm

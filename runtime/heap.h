@@ -26,7 +26,7 @@ void set_heap_budget(std::size_t bytes);
 
 // Bytes charged to the heap for as long as the charge lives.
 class HeapCharge {
-public:
+  public:
     HeapCharge() = default;
     // Charges n bytes or raises error_number (1001 by default) when they
     // are not free.
@@ -45,7 +45,7 @@ public:
     void release() { resize(0); }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     std::size_t size_ = 0;
 };
 

@@ -28,13 +28,17 @@ Machine& Machine::current() {
     return *g_current;
 }
 
-bool Machine::exists() { return g_current != nullptr; }
+bool Machine::exists() {
+    return g_current != nullptr;
+}
 
 std::size_t Machine::next_slot() {
     static std::atomic<std::size_t> counter{0};
     return counter++;
 }
 
-Platform& platform() { return Machine::current().platform(); }
+Platform& platform() {
+    return Machine::current().platform();
+}
 
 }  // namespace kalm

@@ -11,7 +11,7 @@ namespace kalm {
 class Platform;
 
 class Machine {
-public:
+  public:
     explicit Machine(Platform& platform);
     ~Machine();
     Machine(const Machine&) = delete;
@@ -36,7 +36,7 @@ public:
         return *static_cast<T*>(slots_[slot].object);
     }
 
-private:
+  private:
     struct Slot {
         void* object = nullptr;
         void (*destroy)(void*) = nullptr;
