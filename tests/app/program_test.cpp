@@ -53,6 +53,12 @@ TEST(Program, StatusLineAfterTheFrameReadsExactly) {
     EXPECT_EQ(trimmed(d.text(22, 1, 78)), "");
     EXPECT_EQ(trimmed(d.row(24)), std::string(kCommandLineBottomLine));
     EXPECT_EQ(d.text(1, 30, 5), "2    ");
+    // The main window's text and frame in bright white on blue, the bottom
+    // line in black on light grey.
+    EXPECT_EQ(d.attr(2, 1), 0x1F);
+    EXPECT_EQ(d.attr(0, 0), 0x1F);
+    EXPECT_EQ(d.attr(24, 0), 0x70);
+    EXPECT_EQ(d.attr(24, 79), 0x70);
 }
 
 // F1 while the start message is up shows the explanation.
