@@ -7,8 +7,10 @@
 #include "commands/paste_buffer.h"
 #include "edit_fixture.h"
 #include "editor/start_message.h"
+#include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/heap.h"
+#include "runtime/machine.h"
 #include "screen/windows.h"
 
 namespace kalm {
@@ -166,6 +168,7 @@ TEST(EditorRun, RunEditorRestoresTheWholeStateAroundARun) {
     std::string outer_name;
     TextPos outer_cursor = 0;
     bool outer_insert = false;
+    std::string outer_bottom;
     d.start([&] {
         make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
         EditorState& s = editor_state();
@@ -173,19 +176,25 @@ TEST(EditorRun, RunEditorRestoresTheWholeStateAroundARun) {
         s.cursor = 7;
         s.insert_mode = false;
         s.help_file_name = "HELP";
+        set_bottom_line("Outer keys");
         view_text("inner\ntext");
+        // The bottom line the run found is back.
+        const VideoMemory& v = platform().video();
+        for (int x = 0; x < 10; ++x) outer_bottom += static_cast<char>(v.at(24, x).ch);
         outer_name = s.file_name;
         outer_cursor = s.cursor;
         outer_insert = s.insert_mode;
         return 0;
     });
-    // The nested run shows its own text with no file name.
+    // The nested run shows its own text and bottom line.
     EXPECT_EQ(inner_row(d, 2).substr(0, 5), "inner");
+    EXPECT_EQ(trimmed(d.row(24)), std::string(kViewBottomLine));
     d.type("<Down><F10>");
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(outer_name, "OUTER.TXT");
     EXPECT_EQ(outer_cursor, 7);
     EXPECT_FALSE(outer_insert);
+    EXPECT_EQ(outer_bottom, "Outer keys");
 }
 
 TEST(EditorRun, AnErrorEscapingARunLeavesTheStateAsItWas) {
