@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <string>
+#include <vector>
+
 #include "app/startup.h"
 #include "editor/editor_run.h"
 #include "files/disk_error.h"
@@ -75,20 +78,35 @@ std::string startup_backup_name(std::string_view name) {
 }
 
 void save_rescued_texts() {
+    // Each text gets a place of its own, so that one rescue never
+    // overwrites another.
+    std::vector<std::string> used;
+    auto taken = [&](const std::string& name) {
+        for (const std::string& u : used)
+            if (same_name(u, name)) return true;
+        return false;
+    };
     for (const RescuedText& r : rescued_texts()) {
         // The name with the extension added; when that is too long for a
         // name, the extension in place of the file's own; as a last resort
-        // a fixed name in the current directory. Never the file itself.
-        const std::string candidates[] = {
-            r.file_name + std::string(kRescueExtension),
-            r.file_name.substr(0, base_length_last_four(r.file_name)) +
-                std::string(kRescueExtension),
-            "KALM" + std::string(kRescueExtension),
-        };
+        // (and for a text without a name) a fixed name in the current
+        // directory. Never the file itself.
+        std::vector<std::string> candidates;
+        if (!r.file_name.empty()) {
+            candidates.push_back(r.file_name + std::string(kRescueExtension));
+            candidates.push_back(r.file_name.substr(0, base_length_last_four(r.file_name)) +
+                                 std::string(kRescueExtension));
+        }
+        candidates.push_back("KALM" + std::string(kRescueExtension));
+        for (int n = 1; n <= 9; ++n)
+            candidates.push_back("KALM" + std::to_string(n) + std::string(kRescueExtension));
         for (const std::string& name : candidates) {
-            if (same_name(name, r.file_name)) continue;
+            if (same_name(name, r.file_name) || taken(name)) continue;
             try {
-                if (trap_errors([&] { write_string_to_file(name, r.text); }) == 0) break;
+                if (trap_errors([&] { write_string_to_file(name, r.text); }) == 0) {
+                    used.push_back(name);
+                    break;
+                }
             } catch (const TerminalGone&) {
                 // A disk prompt cannot be answered any more; try the next place.
             }
@@ -117,7 +135,7 @@ namespace {
 // The run time's own handlers live exactly as long as the program: in place
 // before the first key or file operation, put back on every way out.
 class RunTimeHandlers {
-public:
+  public:
     RunTimeHandlers() {
         install_break_handlers();
         install_disk_error_handler();

@@ -38,7 +38,9 @@ std::string startup_backup_name(std::string_view name);
 
 // Writes every text that runs left unsaved when the terminal went away to
 // its file's name with kRescueExtension appended (or, when that cannot be
-// written, in place of the extension, or KALM.SAV), never over the file.
+// written, in place of the extension), else (and for a text without a
+// name) to KALM.SAV or KALM1.SAV..KALM9.SAV; never over the file, and
+// never two texts to one place.
 void save_rescued_texts();
 
 }  // namespace kalm

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/editor_run.h"
 #include "editor/start_message.h"
 #include "platform/host_files.h"
 #include "platform/test_driver.h"
@@ -335,6 +336,33 @@ TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
     EXPECT_EQ(d.read_file("notes.txt"), line + "\r\n");
     d.type("<F10>");
     EXPECT_TRUE(d.finished());
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// Every rescued text gets a place of its own: texts without a name go to
+// KALM.SAV and then KALM1.SAV, a second text of the same file to the name
+// with its extension replaced.
+TEST(Program, EachRescuedTextGetsAPlaceOfItsOwn) {
+    TestDriver d;
+    d.start([] {
+        rescued_texts() = {{"notes.txt", "inner\n"},
+                           {"", "unnamed\n"},
+                           {"", "another\n"},
+                           {"notes.txt", "outer\n"}};
+        save_rescued_texts();
+        return 0;
+    });
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.read_file("notes.txt.SAV"), "inner\r\n");
+    EXPECT_EQ(d.read_file("KALM.SAV"), "unnamed\r\n");
+    EXPECT_EQ(d.read_file("KALM1.SAV"), "another\r\n");
+    EXPECT_EQ(d.read_file("notes.SAV"), "outer\r\n");
+    EXPECT_FALSE(exists(d, "notes.txt"));
 }
 
 }  // namespace

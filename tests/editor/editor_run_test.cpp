@@ -141,7 +141,13 @@ TEST(EditorRun, ViewRunEndsWithEscOrExit) {
     struct Case {
         const char* keys;
         int status;
-    } cases[] = {{"<Esc>", 1}, {"abc<F10>", 0}, {"<Ctrl-K>d", 0}, {"<Down>x<Esc>", 1}};
+    } cases[] = {
+        {"<Esc>", 1},
+        {"abc<F10>", 0},
+        {"<Ctrl-K>d", 0},
+        {"<Down>x<Esc>", 1},
+        // No deletion, mode switch or line break reaches the text.
+        {"<Del><Ctrl-Y><Ctrl-T><BS><Ctrl-Q>y<Enter><Ctrl-N><Tab><Ctrl-B>u<Ctrl-Q>w<F10>", 0}};
     for (const Case& c : cases) {
         TestDriver d;
         EditResults r;
@@ -499,6 +505,98 @@ TEST(EditorRun, ABreakInAPromptIsShownAndEditingGoesOnWhereItWas) {
     ASSERT_TRUE(r.returned);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_NE(r.text.find("lixne 42\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// While a block is being marked in an edit run, keys move the cursor and
+// drag the bound, a typed character does not reach the text, and Esc
+// abandons the marking (no block, the highlight gone) but not the run.
+TEST(EditorRun, EscWhileMarkingAbandonsTheMarkingAndTheRunGoesOn) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "abcdef\nghi"}, r);
+    // The marking as "Block select" starts it.
+    EditorState& s = editor_state();
+    s.block_marking = true;
+    s.block_hidden = false;
+    s.block_start = s.block_end = 0;
+    d.type("<Right><Right><Right>");
+    EXPECT_EQ(s.block_end, 3);
+    EXPECT_EQ(d.attr(2, 1), 0x17) << "the marked characters are highlighted";
+    d.type("x");
+    EXPECT_EQ(test::inner_row(d, 2).substr(0, 6), "abcdef");
+    d.type("<Esc>");
+    ASSERT_FALSE(r.returned);
+    EXPECT_FALSE(s.block_marking);
+    EXPECT_TRUE(s.block_hidden);
+    EXPECT_EQ(s.block_start, 0);
+    EXPECT_EQ(s.block_end, 0);
+    EXPECT_EQ(d.attr(2, 1), 0x1F);
+    d.type("y<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.text, "abcydef\nghi");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+// The paste buffer that a deletion filled is emptied after the run only
+// when the caller asks for it.
+TEST(EditorRun, ThePasteBufferIsEmptiedAfterTheRunOnlyWhenAsked) {
+    for (const bool discard : {true, false}) {
+        TestDriver d;
+        std::string during = "<unread>";
+        std::string after = "<unread>";
+        d.start([&] {
+            make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
+            std::string result;
+            std::uint16_t position = 0;
+            std::uint16_t status = 0;
+            edit_text_with_flags("first\nsecond", result, "S ", "", "", 0, "", EditMode::edit_copy,
+                                 true, true, false, position, status, true, false, discard);
+            after = paste_buffer().storage;
+            return 0;
+        });
+        d.type("<Ctrl-Y>");
+        during = paste_buffer().storage;
+        d.type("<F10>");
+        ASSERT_TRUE(d.finished());
+        EXPECT_EQ(during, "first\n");
+        EXPECT_EQ(after, discard ? "" : "first\n") << discard;
+    }
+}
+
+}  // namespace
+}  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// When the terminal goes away, a run with unsaved changes leaves its text
+// for the rescue, with or without a name; a saved or unchanged one does not.
+TEST(EditorRun, AChangedTextIsLeftForTheRescueWhenTheTerminalGoesAway) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::size_t rescued;
+    } cases[] = {{"notes.txt", "ab", 1}, {"", "ab", 1}, {"notes.txt", "<Right>", 0}};
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "x\ty\r", .file_name = c.name}, r);
+        d.type(c.keys);
+        d.close_input();
+        ASSERT_TRUE(d.finished());
+        EXPECT_TRUE(d.terminal_gone());
+        ASSERT_EQ(rescued_texts().size(), c.rescued) << c.name << c.keys;
+        if (c.rescued == 0) continue;
+        EXPECT_EQ(rescued_texts()[0].file_name, c.name);
+        // Soft breaks leave as blanks.
+        EXPECT_EQ(rescued_texts()[0].text, "abx\ty ");
+    }
 }
 
 }  // namespace

@@ -187,6 +187,30 @@ TEST(Motion, TheWindowFollowsTheCursor) {
     }
 }
 
+// Keys typed faster than the editor handles them wait in the typeahead
+// buffer; a Ctrl-S among them is "Left" like any other, and the key after it
+// is not lost.
+TEST(Motion, WordStarKeysTypedAheadAreCommandsToo) {
+    struct Case {
+        const char* keys;  // typed as one burst
+        const char* text;  // the text afterwards
+        int column;
+    } cases[] = {
+        {"ab<Ctrl-S>cd", "acdbabc", 4},
+        {"<End><Ctrl-S><Ctrl-S>x<Ctrl-D>y", "axbyc", 5},
+        {"<Ctrl-D><Ctrl-D><Ctrl-S>z", "azbc", 3},
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "abc"}, r);
+        d.type(c.keys);
+        EXPECT_EQ(test::text_now(), c.text) << c.keys;
+        EXPECT_EQ(shown_column(d), c.column) << c.keys;
+        EXPECT_EQ(trimmed(inner_row(d, 2)), c.text) << c.keys;
+    }
+}
+
 TEST(Motion, NumericPromptsAskOnTheLastRowAndRejectWrongNumbers) {
     TestDriver d;
     EditResults r;
