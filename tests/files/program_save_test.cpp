@@ -30,8 +30,7 @@ TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
     TestDriver d;
     d.write_file("MAIN.C", "old\r\n");
     start_program(d, "MAIN.C");
-    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
-        inject_host_fault(call, EROFS, -1);
+    test::write_protect_disk();
     d.type("x<F2>");
     ASSERT_TRUE(screen_shows(d, "Disk write error on drive C:")) << d.dump();
     EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
@@ -49,8 +48,7 @@ TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     TestDriver d;
     d.write_file("MAIN.C", "old\r\n");
     start_program(d, "MAIN.C");
-    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
-        inject_host_fault(call, EROFS, -1);
+    test::write_protect_disk();
     d.type("x<F2>");
     ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     clear_host_faults();
