@@ -6,6 +6,7 @@
 #include "editor/case_mapping.h"
 #include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
+#include "platform/bios_keys.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -13,15 +14,16 @@
 namespace kalm {
 namespace {
 
-constexpr KeyCode kEnter = 13;
-constexpr KeyCode kEsc = 27;
+using bios::kEnter;
+using bios::kEsc;
 constexpr KeyCode kBlank = ' ';
-// F10 reads as "Exit editor" with the editor's table first, as the menu
-// reads; both it and "Terminate input" leave the menu.
-constexpr std::uint8_t kIntensity = 0x08;
 constexpr std::uint8_t kSeparatorLeft = 0xC3;
 constexpr std::uint8_t kSeparatorLine = 0xC4;
 constexpr std::uint8_t kSeparatorRight = 0xB4;
+
+int first_item_row(const MenuDescriptor& m) {
+    return m.title.empty() ? 0 : 2;
+}
 
 // Items the loop can reach: those the descriptor really has, on the rows
 // the box has for them.
@@ -29,12 +31,8 @@ int usable_items(const MenuDescriptor& m) {
     const std::size_t declared = std::min({static_cast<std::size_t>(m.count), m.items.size(),
                                            m.hot_key_positions.size(), m.codes.size()});
     const ScreenState& s = screen_state();
-    const int first_row = s.top + (m.title.empty() ? 0 : 2);
+    const int first_row = s.top + first_item_row(m);
     return std::max(0, std::min(static_cast<int>(declared), s.bottom - first_row + 1));
-}
-
-int first_item_row(const MenuDescriptor& m) {
-    return m.title.empty() ? 0 : 2;
 }
 
 int inner_width() {
@@ -57,7 +55,7 @@ void colour_plain(const MenuDescriptor& m, int item) {
     const int row = first_item_row(m) + item;
     colour_field(row, 0, inner_width(), attribute);
     const int hot = hot_key_column(m, item);
-    if (hot >= 0) colour_field(row, hot, 1, attribute ^ kIntensity);
+    if (hot >= 0) colour_field(row, hot, 1, attribute ^ kIntensityBit);
 }
 
 void draw_item(const MenuDescriptor& m, int item, bool selected) {
@@ -197,6 +195,8 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
             case kEnter:
                 result = menu.codes[static_cast<std::size_t>(selected)];
                 return true;
+            // F10 reads as "Exit editor" with the editor's table first, as
+            // the menu reads; both it and "Terminate input" leave the menu.
             case kEsc:
             case kTerminateInput:
             case kExitEditor:

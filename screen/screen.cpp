@@ -297,7 +297,7 @@ std::uint8_t get_attribute() {
 }
 
 std::uint8_t reverse_attribute(std::uint8_t a) {
-    return static_cast<std::uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & 0x08));
+    return static_cast<std::uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & kIntensityBit));
 }
 
 std::uint8_t reverse_attribute() {
@@ -305,7 +305,7 @@ std::uint8_t reverse_attribute() {
 }
 
 void toggle_intensity() {
-    module().screen.attribute ^= 0x08;
+    module().screen.attribute ^= kIntensityBit;
 }
 
 void colour_field(int row, int column, int count, std::uint8_t attribute) {

@@ -72,6 +72,9 @@ void scroll_up(int n);
 void scroll_down(int n);
 void insert_line();
 
+// The attribute bit that makes the foreground bright.
+constexpr std::uint8_t kIntensityBit = 0x08;
+
 void set_attribute(std::uint8_t attribute);
 std::uint8_t get_attribute();
 std::uint8_t reverse_attribute(std::uint8_t attribute);
