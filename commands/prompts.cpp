@@ -230,7 +230,7 @@ void open_box(int top_row, int bottom_row, int left_column, int right_column,
 
 BoxColumns place_box(int width) {
     const ScreenState& s = screen_state();
-    const int centre = s.left + (s.right - s.left + 1) / 2;
+    const int centre = s.left + s.width() / 2;
     BoxColumns box{centre - (width + 1) / 2, centre + width / 2};
     if (box.right >= s.screen_columns) {
         box.left -= box.right - (s.screen_columns - 1);

@@ -32,10 +32,6 @@ std::string without_soft_breaks(std::string_view text) {
     return s;
 }
 
-int window_width() {
-    return screen_state().right - screen_state().left + 1;
-}
-
 // Shows the cursor's line `row_offset` rows below the window's top text
 // row (fewer near the text start) and counts the line numbers afresh.
 void show_cursor_line_at_row(int row_offset) {
@@ -197,7 +193,7 @@ bool run_body(BodyArguments args) {
         s.block_marking = false;
         s.block_hidden = false;
         s.scroll_column = 0;
-        s.scroll_limit = static_cast<TextColumn>(window_width());
+        s.scroll_limit = static_cast<TextColumn>(screen_state().width());
         status_line_setup();
         int error = 0;
         try {
@@ -251,7 +247,7 @@ bool run_body(BodyArguments args) {
     if (!s.message_text.empty()) remove_message_line();
     if (s.scroll_column > 0) {
         s.scroll_column = 0;
-        s.scroll_limit = static_cast<TextColumn>(window_width());
+        s.scroll_limit = static_cast<TextColumn>(screen_state().width());
         s.cursor = line_start_of(s.cursor);
         s.column = 0;
         redraw_window();

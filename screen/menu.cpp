@@ -35,16 +35,12 @@ int usable_items(const MenuDescriptor& m) {
     return std::max(0, std::min(static_cast<int>(declared), s.bottom - first_row + 1));
 }
 
-int inner_width() {
-    return screen_state().right - screen_state().left + 1;
-}
-
 // The column of the item's hot-key character, or -1 when it has none.
 int hot_key_column(const MenuDescriptor& m, int item) {
     const std::uint8_t position = m.hot_key_positions[static_cast<std::size_t>(item)];
     if (position == kNoHotKey) return -1;
     if (position >= m.items[static_cast<std::size_t>(item)].size()) return -1;
-    if (position >= inner_width()) return -1;
+    if (position >= screen_state().width()) return -1;
     return position;
 }
 
@@ -53,7 +49,7 @@ int hot_key_column(const MenuDescriptor& m, int item) {
 void colour_plain(const MenuDescriptor& m, int item) {
     const std::uint8_t attribute = prompt_state().dialog_text_attribute;
     const int row = first_item_row(m) + item;
-    colour_field(row, 0, inner_width(), attribute);
+    colour_field(row, 0, screen_state().width(), attribute);
     const int hot = hot_key_column(m, item);
     if (hot >= 0) colour_field(row, hot, 1, attribute ^ kIntensityBit);
 }
@@ -94,7 +90,7 @@ void draw_title(const std::string& title) {
     const int length = static_cast<int>(title.size());
     goto_cell(s.top, s.left);
     clear_to_end_of_line();
-    goto_cell(s.top, s.left + std::max(0, (inner_width() - length) / 2));
+    goto_cell(s.top, s.left + std::max(0, (screen_state().width() - length) / 2));
     put_string_chars(title);
     draw_separator(s.top + 1);
 }
@@ -186,7 +182,8 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
         const ScreenState& s = screen_state();
         const int row = first_item_row(menu) + selected;
         goto_cell(s.top + row, s.left);
-        if (!first_pass) colour_field(row, 0, inner_width(), menu_state().highlight_attribute);
+        if (!first_pass)
+            colour_field(row, 0, screen_state().width(), menu_state().highlight_attribute);
         first_pass = false;
         menu.selection = static_cast<std::uint8_t>(selected);
 

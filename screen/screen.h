@@ -21,6 +21,7 @@ struct ScreenState {
     std::int16_t bottom = 24;
     std::int16_t left = 0;
     std::int16_t right = 79;
+    int width() const { return right - left + 1; }
     // The output position; cursor_column may be right + 1.
     std::int16_t cursor_row = 0;
     std::int16_t cursor_column = 0;
