@@ -96,19 +96,6 @@ bool handle_edit_command(KeyCode c) {
     return true;
 }
 
-// Whether a key waits, for the type-ahead deferral. A typed-ahead Ctrl-S is
-// the editor's "Left" here, not the keyboard's pause (which would swallow it
-// and the key after it).
-bool editor_key_waiting() {
-    struct PauseOff {
-        bool& flag;
-        bool saved;
-        ~PauseOff() { flag = saved; }  // also when a break unwinds
-    } pause_off{keyboard_state().pause_on_ctrl_s, keyboard_state().pause_on_ctrl_s};
-    pause_off.flag = false;
-    return key_pressed();
-}
-
 void edit_loop() {
     EditorState& s = editor_state();
     // Once: afterwards each command leaves where it started, so that
@@ -116,7 +103,7 @@ void edit_loop() {
     s.previous_position = s.cursor;
     for (;;) {
         if (s.redisplay_pending) {
-            if (editor_key_waiting()) {
+            if (editor_key_pressed()) {
                 s.keys_waiting = true;
             } else {
                 // The keyboard is idle: do the postponed work now, status
@@ -126,7 +113,7 @@ void edit_loop() {
                 status_line_numbers();
             }
         } else {
-            s.keys_waiting = editor_key_waiting();
+            s.keys_waiting = editor_key_pressed();
             if (!s.keys_waiting) status_line_numbers();
         }
         if (!handle_edit_command(read_editor_command())) return;
