@@ -945,13 +945,16 @@ void dos_set_current_drive(int drive) {
     if (drive != kHostDrive + 1) raise_error(1108);
 }
 
-std::string dos_current_directory() {
-    const std::string& current = files_state().current;
-    std::string dos = "C:";
-    if (current == "/") return dos + "\\";
-    dos += upper(current);
+std::string dos_form_of_host_path(std::string_view host) {
+    while (host.size() > 1 && host.back() == '/') host.remove_suffix(1);
+    if (host.empty() || host == "/") return "C:\\";
+    std::string dos = "C:" + upper(host);
     std::replace(dos.begin(), dos.end(), '/', '\\');
     return dos;
+}
+
+std::string dos_current_directory() {
+    return dos_form_of_host_path(files_state().current);
 }
 
 void dos_change_directory(std::string_view path) {
