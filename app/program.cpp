@@ -8,6 +8,7 @@
 #include "files/disk_error.h"
 #include "files/whole_file.h"
 #include "keyboard/keyboard.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "screen/screen.h"
@@ -15,15 +16,6 @@
 
 namespace kalm {
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
 
 [[noreturn]] void end_of_program() {
     remove_window();  // the main window
@@ -43,7 +35,7 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
     clear_window();
     const std::string backup = startup_backup_name(name);
     std::string text;
-    if (same_name(backup, name)) {
+    if (dos_same_name(backup, name)) {
         // A .bak file is its own start-up backup: copying it onto itself
         // would empty it, so it is read as it is.
         text = read_file_to_string(name);
@@ -90,7 +82,7 @@ void save_rescued_texts() {
     std::vector<std::string> used;
     auto taken = [&](const std::string& name) {
         for (const std::string& u : used)
-            if (same_name(u, name)) return true;
+            if (dos_same_name(u, name)) return true;
         return false;
     };
     for (const RescuedText& r : rescued_texts()) {
@@ -108,7 +100,7 @@ void save_rescued_texts() {
         for (int n = 1; n <= 9; ++n)
             candidates.push_back("KALM" + std::to_string(n) + std::string(kRescueExtension));
         for (const std::string& name : candidates) {
-            if (same_name(name, r.file_name) || taken(name)) continue;
+            if (dos_same_name(name, r.file_name) || taken(name)) continue;
             try {
                 if (trap_errors([&] { write_string_to_file(name, r.text); }) == 0) {
                     used.push_back(name);

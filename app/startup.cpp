@@ -33,8 +33,6 @@ constexpr int kStartupPause = 50;  // hundredths of a second
 // How long one timer tick lasts, for sleeping between polls.
 constexpr int kTickMilliseconds = 55;
 
-// The work field that holds the program's path is 64 bytes.
-constexpr std::size_t kMaxDosPath = 63;
 constexpr std::size_t kMaxCommandLine = 126;
 constexpr std::string_view kHelpFileName = "kalm.hlp";
 
@@ -122,7 +120,7 @@ std::pair<std::string, std::string> program_directory() {
     // A path the work field cannot hold is treated like a system that does
     // not tell the program its path: the help file is then looked for in
     // the current directory.
-    if (path.size() > kMaxDosPath) return {};
+    if (path.size() > kMaxFileNameLength) return {};
     const std::size_t split = path.find_last_of("\\:");
     if (split == std::string::npos) return {std::string(), path};
     return {path.substr(0, split + 1), path.substr(split + 1)};

@@ -9,6 +9,7 @@
 #include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/line_input.h"
+#include "platform/bios_keys.h"
 #include "runtime/machine.h"
 #include "runtime/messages.h"
 #include "screen/screen.h"
@@ -17,9 +18,8 @@
 namespace kalm {
 namespace {
 
-constexpr KeyCode kEsc = 27;
+using bios::kEsc;
 constexpr std::uint8_t kNoLetter = 'n';
-constexpr std::uint8_t kIntensity = 0x08;
 
 // A box is as wide as its longest text plus a margin, but never wider than
 // the screen: longer texts wrap inside it (or are cut at its edge on the
@@ -163,7 +163,7 @@ void wait_for_space() {
     const int column = screen_state().cursor_column;
     hide_cursor();
     flush_typeahead();
-    put_string_attr(kPressSpaceText, get_attribute() ^ kIntensity);
+    put_string_attr(kPressSpaceText, get_attribute() ^ kIntensityBit);
     goto_cell(row, column);
     read_command_hidden();
 }
@@ -230,7 +230,7 @@ void open_box(int top_row, int bottom_row, int left_column, int right_column,
 
 BoxColumns place_box(int width) {
     const ScreenState& s = screen_state();
-    const int centre = s.left + (s.right - s.left + 1) / 2;
+    const int centre = s.left + s.width() / 2;
     BoxColumns box{centre - (width + 1) / 2, centre + width / 2};
     if (box.right >= s.screen_columns) {
         box.left -= box.right - (s.screen_columns - 1);

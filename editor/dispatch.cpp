@@ -14,13 +14,14 @@
 #include "editor/editor_state.h"
 #include "editor/motion.h"
 #include "editor/text_entry.h"
+#include "platform/bios_keys.h"
 #include "screen/screen.h"
 
 namespace kalm {
 namespace {
 
-constexpr KeyCode kEnter = 13;
-constexpr KeyCode kEsc = 27;
+using bios::kEnter;
+using bios::kEsc;
 
 // The file action behind each of the commands 318..324.
 int file_action_number(KeyCode c) {

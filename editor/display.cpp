@@ -11,11 +11,6 @@
 namespace kalm {
 namespace {
 
-int window_width() {
-    const ScreenState& sc = screen_state();
-    return sc.right - sc.left + 1;
-}
-
 // The screen column at which text column `column` is drawn: the left edge
 // for columns scrolled off to the left, one past the right edge (where the
 // window layer drops what is written) for columns beyond it.
@@ -23,7 +18,7 @@ int output_column(TextColumn column) {
     const EditorState& s = editor_state();
     const ScreenState& sc = screen_state();
     if (column < s.scroll_column) return sc.left;
-    return sc.left + std::min<int>(column - s.scroll_column, window_width());
+    return sc.left + std::min<int>(column - s.scroll_column, screen_state().width());
 }
 
 // Draws from the cursor to its line's end; the cursor stops on the break
@@ -176,7 +171,7 @@ bool keep_column_visible() {
     int shift = 0;
     if (column >= s.scroll_limit)
         shift = column + 1 - s.scroll_limit;
-    else if (s.scroll_column > 0 && column < window_width() - 8)
+    else if (s.scroll_column > 0 && column < screen_state().width() - 8)
         shift = -s.scroll_column;
     else if (column < s.scroll_column)
         shift = column - s.scroll_column;
@@ -218,7 +213,7 @@ void resize_or_zoom(bool zoom) {
         release_status_row();
         const bool still_resizing = window_change_step(zoom, first_step);
         first_step = false;
-        s.scroll_limit = static_cast<TextColumn>(window_width() + s.scroll_column);
+        s.scroll_limit = static_cast<TextColumn>(screen_state().width() + s.scroll_column);
         status_line_setup();
         goto_cell(sc.top, output_column(saved_column));
         status_line_numbers();

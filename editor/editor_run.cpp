@@ -11,6 +11,7 @@
 #include "editor/start_message.h"
 #include "editor/text_entry.h"
 #include "keyboard/keyboard.h"
+#include "platform/bios_keys.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/machine.h"
@@ -26,14 +27,20 @@ struct RescueState {
     std::vector<RescuedText> texts;
 };
 
-std::string without_soft_breaks(std::string_view text) {
-    std::string s(text);
-    std::replace(s.begin(), s.end(), static_cast<char>(kSoftBreak), ' ');
-    return s;
+// Text mode's soft breaks read as the blanks they replaced.
+void soften_breaks(std::string& text) {
+    std::replace(text.begin(), text.end(), static_cast<char>(kSoftBreak), ' ');
 }
 
-int window_width() {
-    return screen_state().right - screen_state().left + 1;
+// Where the cursor row stands in the window, for the next run's placement.
+void remember_cursor_row() {
+    const ScreenState& sc = screen_state();
+    editor_state().cursor_row_offset =
+        static_cast<std::uint16_t>(std::max(0, sc.cursor_row - sc.top));
+}
+
+bool is_external_copy(EditMode mode) {
+    return mode == EditMode::external_copy_twice || mode == EditMode::external_copy_marks;
 }
 
 // Shows the cursor's line `row_offset` rows below the window's top text
@@ -59,7 +66,7 @@ bool is_vertical_move(KeyCode c) {
 }
 
 bool ends_run(KeyCode c) {
-    return c == kExitEditor || (c == 13 && editor_state().enter_ends_run);
+    return c == kExitEditor || (c == bios::kEnter && editor_state().enter_ends_run);
 }
 
 // One command in an edit mode; false when the run ends.
@@ -89,19 +96,6 @@ bool handle_edit_command(KeyCode c) {
     return true;
 }
 
-// Whether a key waits, for the type-ahead deferral. A typed-ahead Ctrl-S is
-// the editor's "Left" here, not the keyboard's pause (which would swallow it
-// and the key after it).
-bool editor_key_waiting() {
-    struct PauseOff {
-        bool& flag;
-        bool saved;
-        ~PauseOff() { flag = saved; }  // also when a break unwinds
-    } pause_off{keyboard_state().pause_on_ctrl_s, keyboard_state().pause_on_ctrl_s};
-    pause_off.flag = false;
-    return key_pressed();
-}
-
 void edit_loop() {
     EditorState& s = editor_state();
     // Once: afterwards each command leaves where it started, so that
@@ -109,7 +103,7 @@ void edit_loop() {
     s.previous_position = s.cursor;
     for (;;) {
         if (s.redisplay_pending) {
-            if (editor_key_waiting()) {
+            if (editor_key_pressed()) {
                 s.keys_waiting = true;
             } else {
                 // The keyboard is idle: do the postponed work now, status
@@ -119,7 +113,7 @@ void edit_loop() {
                 status_line_numbers();
             }
         } else {
-            s.keys_waiting = editor_key_waiting();
+            s.keys_waiting = editor_key_pressed();
             if (!s.keys_waiting) status_line_numbers();
         }
         if (!handle_edit_command(read_editor_command())) return;
@@ -197,7 +191,7 @@ bool run_body(BodyArguments args) {
         s.block_marking = false;
         s.block_hidden = false;
         s.scroll_column = 0;
-        s.scroll_limit = static_cast<TextColumn>(window_width());
+        s.scroll_limit = static_cast<TextColumn>(screen_state().width());
         status_line_setup();
         int error = 0;
         try {
@@ -222,8 +216,7 @@ bool run_body(BodyArguments args) {
             s.remembered_column = s.column;
             if (s.mode == EditMode::view)
                 view_loop();
-            else if (s.mode == EditMode::external_copy_twice ||
-                     s.mode == EditMode::external_copy_marks)
+            else if (is_external_copy(s.mode))
                 external_copy_marking();
             else
                 edit_loop();
@@ -241,8 +234,7 @@ bool run_body(BodyArguments args) {
         args.start_position = 0;
         args.message = {};
         s.cursor = std::min(s.cursor, s.text_end);
-        s.cursor_row_offset =
-            static_cast<std::uint16_t>(std::max(0, screen_state().cursor_row - screen_state().top));
+        remember_cursor_row();
         if (!s.message_text.empty()) remove_message_line();
         release_status_row();
     }
@@ -251,7 +243,7 @@ bool run_body(BodyArguments args) {
     if (!s.message_text.empty()) remove_message_line();
     if (s.scroll_column > 0) {
         s.scroll_column = 0;
-        s.scroll_limit = static_cast<TextColumn>(window_width());
+        s.scroll_limit = static_cast<TextColumn>(screen_state().width());
         s.cursor = line_start_of(s.cursor);
         s.column = 0;
         redraw_window();
@@ -261,8 +253,7 @@ bool run_body(BodyArguments args) {
         restore_window_attribute();
         redraw_window();
     }
-    s.cursor_row_offset =
-        static_cast<std::uint16_t>(std::max(0, screen_state().cursor_row - screen_state().top));
+    remember_cursor_row();
     release_status_row();
     if (args.show_bottom_line) {
         if (previous_bottom.second)
@@ -314,9 +305,9 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         // The run's own text block. Only the modes that edit take memory
         // for it: view and external copy runs show the caller's text, whose
         // memory the caller holds already.
+        const bool edits = mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
         TextBuffer buffer(text);
-        if (mode == EditMode::edit_in_place || mode == EditMode::edit_copy)
-            buffer.charge().resize(std::size_t(buffer.length()) + 1);
+        if (edits) buffer.charge().resize(std::size_t(buffer.length()) + 1);
         s.text = &buffer;
         s.caller_text = text;
         s.buffer_start = s.text_start = 0;
@@ -339,11 +330,13 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
             run_body({show_bottom_line, bottom_line, start_position, message, explanation});
         } catch (const TerminalGone&) {
             // Nothing typed may be lost: leave the text for the program's end.
-            if (s.changed_since_save)
-                rescued_texts().push_back({s.file_name, without_soft_breaks(buffer.view())});
+            if (s.changed_since_save) {
+                std::string kept = buffer.str();
+                soften_breaks(kept);
+                rescued_texts().push_back({s.file_name, std::move(kept)});
+            }
             throw;
         }
-        const bool edits = mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
         result_text = edits && s.changed ? buffer.str() : std::string(text);
         const bool run_changed = s.changed;
         const bool run_changed_since_save = s.changed_since_save;
@@ -375,7 +368,7 @@ void edit_text(std::string_view text, std::string& result_text, std::string_view
                bottom_line, status_line, enter_ends, file_commands, start_position, message,
                explanation, help_file_name, confirm_abandon, auto_indent, insert, text_mode,
                changed, changed_since_save, status, position);
-    std::replace(result_text.begin(), result_text.end(), static_cast<char>(kSoftBreak), ' ');
+    soften_breaks(result_text);
     exit_status = status;
     if (discard_paste_buffer_after) discard_paste_buffer();
 }
@@ -417,7 +410,7 @@ void edit_text_simple(std::string_view text, std::string& result_text, std::stri
 void edit_in_mode(EditMode mode, std::string_view text, std::string& result_text,
                   std::string_view bottom_line) {
     std::string_view status_text;
-    if (mode == EditMode::external_copy_twice || mode == EditMode::external_copy_marks)
+    if (is_external_copy(mode))
         status_text = "External copy";
     else if (mode == EditMode::aux_edit)
         status_text = "Aux edit";
@@ -433,7 +426,7 @@ void edit_in_mode(EditMode mode, std::string_view text, std::string& result_text
 
 void edit_string(std::string_view text, std::string& result_text) {
     edit_in_mode(EditMode::edit_copy, text, result_text, kEditBottomLine);
-    std::replace(result_text.begin(), result_text.end(), static_cast<char>(kSoftBreak), ' ');
+    soften_breaks(result_text);
 }
 
 void view_text(std::string_view text) {

@@ -8,13 +8,13 @@
 #include "editor/command_ids.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
+#include "platform/bios_keys.h"
 #include "screen/screen.h"
 
 namespace kalm {
 namespace {
 
 constexpr std::uint16_t kHighestNumber = 65520;
-constexpr KeyCode kEnterKey = 13;
 
 EditorState& state() {
     return editor_state();
@@ -87,7 +87,8 @@ std::optional<std::uint16_t> ask_motion_number(const char* prompt, std::uint16_t
     const ScreenState& sc = screen();
     const std::uint8_t attribute = get_attribute();
     set_attribute(state().status_attribute);
-    const auto answer = ask_number(sc.bottom, sc.left, prompt, minimum, kHighestNumber, kEnterKey);
+    const auto answer =
+        ask_number(sc.bottom, sc.left, prompt, minimum, kHighestNumber, bios::kEnter);
     set_attribute(attribute);
     return answer;
 }

@@ -55,7 +55,7 @@ void show_start_message(std::string_view message, std::string_view explanation) 
         cursor_row = sc.cursor_row;
         cursor_column = sc.cursor_column;
         open_window(sc.top, sc.bottom, sc.left, sc.right, 0, false, kPopupWindow,
-                    static_cast<std::uint8_t>(get_attribute() ^ 0x08));
+                    static_cast<std::uint8_t>(get_attribute() ^ kIntensityBit));
         opened = true;
         for (int i = 0; i < n; ++i) {
             goto_cell(sc.bottom - n + 1 + i, sc.left);

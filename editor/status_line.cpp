@@ -156,7 +156,7 @@ void remove_message_line() {
         const int column = sc.cursor_column;
         const int first = s.status_line_enabled ? s.status_row : sc.top;
         const int last = sc.bottom;
-        const int width = sc.right - sc.left + 1;
+        const int width = sc.width();
         const int left = sc.left;
         std::vector<Cell> cells(static_cast<std::size_t>((last - first + 1) * width));
         for (int r = first; r <= last; ++r) {

@@ -51,6 +51,19 @@ void remove_range(TextPos from, TextPos to) {
     adjust_block_after_edit(to);
 }
 
+// After a deletion that filled the paste buffer: in text mode the
+// paragraph is wrapped again (and the window redrawn when that moved
+// anything); otherwise the rows from the cursor, or only the rest of its
+// line.
+void redraw_after_deletion(bool rows_below_changed) {
+    if (state().text_mode && reflow_current_paragraph())
+        redraw_window_soon();
+    else if (rows_below_changed)
+        redraw_from_cursor();
+    else
+        redraw_rest_of_line();
+}
+
 // Draws the byte just stored at the cursor and steps over it.
 void draw_and_step(std::uint8_t ch) {
     EditorState& s = state();
@@ -200,10 +213,7 @@ void delete_to_line_end(bool whole_line) {
     if (!copy_to_paste_buffer(from, to)) return;
     remove_range(from, to);
     mark_changed();
-    if (s.text_mode && reflow_current_paragraph())
-        redraw_window_soon();
-    else
-        redraw_from_cursor();
+    redraw_after_deletion(true);
 }
 
 void delete_to_line_start() {
@@ -213,10 +223,7 @@ void delete_to_line_start() {
     if (!copy_to_paste_buffer(from, to)) return;
     remove_range(from, to);
     s.column = 0;
-    if (s.text_mode && reflow_current_paragraph())
-        redraw_window_soon();
-    else
-        redraw_from_cursor();
+    redraw_after_deletion(true);
     mark_changed();
 }
 
@@ -237,12 +244,7 @@ void delete_word() {
         s.block_end = s.text_start;
     }
     mark_changed();
-    if (s.text_mode && reflow_current_paragraph())
-        redraw_window_soon();
-    else if (joins_lines)
-        redraw_from_cursor();
-    else
-        redraw_rest_of_line();
+    redraw_after_deletion(joins_lines);
 }
 
 void change_word_case(CommandId c) {

@@ -1,7 +1,5 @@
 #include "files/backup.h"
 
-#include <algorithm>
-
 #include "files/whole_file.h"
 #include "platform/host_files.h"
 #include "runtime/errors.h"
@@ -10,12 +8,6 @@ namespace kalm {
 namespace {
 
 constexpr std::string_view kBackupExtension = ".BAK";
-
-bool same_name(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 }  // namespace
 
@@ -40,7 +32,7 @@ void write_string_to_file_with_backup(std::string_view name, std::string_view te
         raise_system_error(kDosNameTooLong);
     // A file already named like its backup must not be deleted as its
     // own old backup: it is simply written over.
-    if (!same_name(name, backup)) {
+    if (!dos_same_name(name, backup)) {
         delete_file(backup);
         try {
             rename_file(name, backup);

@@ -13,6 +13,20 @@ constexpr int kRingSize = 129;  // one position stays free: full at 128 bytes
 constexpr std::uint8_t kCtrlS = 19;
 constexpr std::uint8_t kAltPScan = 25;
 
+// Sets a keyboard flag for a scope and restores it at the end, also when
+// an error unwinds.
+class FlagScope {
+  public:
+    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& flag_;
+    bool saved_;
+};
+
 int next(int position) {
     return (position + 1) % kRingSize;
 }
@@ -42,11 +56,7 @@ void empty_typeahead(TypeaheadBuffer& t) {
 // Alt-P goes to the application's hot-key routine with the hook switched
 // off, so that the routine may read keys itself.
 void run_hot_key() {
-    KeyboardState& k = keyboard_state();
-    k.hot_key_enabled = false;
-    struct Reenable {
-        ~Reenable() { keyboard_state().hot_key_enabled = true; }
-    } reenable;
+    FlagScope off(keyboard_state().hot_key_enabled, false);
     hot_key_hook();
 }
 
@@ -116,19 +126,6 @@ bool starts_sequence(std::uint8_t k) {
 std::uint8_t continuation_byte(std::uint8_t b) {
     return b >= 'A' ? b & 0x1F : b;
 }
-
-// Restores a keyboard flag when the reading ends, also by an error.
-class FlagScope {
-  public:
-    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& flag_;
-    bool saved_;
-};
 
 // Serves a pending break: the typed-ahead keys go with it. (A terminal puts
 // no character into the input for a break, so there is nothing further to
@@ -331,6 +328,11 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         }
         if (n == 1) return k;
     }
+}
+
+bool editor_key_pressed() {
+    FlagScope no_pause(keyboard_state().pause_on_ctrl_s, false);
+    return key_pressed();
 }
 
 KeyCode read_editor_command() {

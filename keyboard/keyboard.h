@@ -34,6 +34,10 @@ KeyboardState& keyboard_state();
 void install_break_handlers();
 void remove_break_handlers();
 bool key_pressed();
+// key_pressed as the editor's command reader sees the keys: a typed-ahead
+// Ctrl-S is the editor's "Left" there, not the pause (which would swallow
+// it and the key after it).
+bool editor_key_pressed();
 std::uint8_t read_key_byte();
 std::uint8_t read_key_byte_visible();
 void unread_key_byte(std::uint8_t b);

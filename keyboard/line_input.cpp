@@ -7,16 +7,17 @@
 
 #include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
+#include "platform/bios_keys.h"
 #include "runtime/heap.h"
 #include "screen/screen.h"
 
 namespace kalm {
 namespace {
 
-constexpr int kTab = 9;
-constexpr int kLineFeed = 10;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
+using bios::kEnter;
+using bios::kEsc;
+using bios::kLineFeed;
+using bios::kTab;
 // While editing, TAB and LF are kept as these glyphs so that the field is
 // one cell per character.
 constexpr std::uint8_t kTabGlyph = 0x10;

@@ -83,12 +83,6 @@ std::string upper(std::string_view s) {
     return u;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return upper_char(x) == upper_char(y);
-           });
-}
-
 bool has_wildcard(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
 }
@@ -181,7 +175,7 @@ std::vector<std::string> list_directory(const std::string& dir, int* error = nul
 std::optional<std::string> find_spelling(const std::string& dir, std::string_view name) {
     if (entry_exists(join(dir, name))) return std::string(name);
     for (const std::string& entry : list_directory(dir))
-        if (entry != "." && entry != ".." && same_name(entry, name)) return entry;
+        if (entry != "." && entry != ".." && dos_same_name(entry, name)) return entry;
     return std::nullopt;
 }
 
@@ -849,6 +843,12 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
         return done;
     });
     if (!r.ignored) note_vacated(from, std::move(vacated));
+}
+
+bool dos_same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upper_char(x) == upper_char(y);
+           });
 }
 
 bool dos_name_matches(std::string_view pattern, std::string_view name) {

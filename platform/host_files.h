@@ -161,6 +161,10 @@ class DosDirectorySearch {
 // one character.
 bool dos_name_matches(std::string_view pattern, std::string_view name);
 
+// True when two names are spelled alike but for letter case, as the disk
+// compares names.
+bool dos_same_name(std::string_view a, std::string_view b);
+
 // Drives count from A = 1 here, as the drive calls do.
 int dos_current_drive();
 // Raises 1108 for any drive but C:.

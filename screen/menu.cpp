@@ -6,6 +6,7 @@
 #include "editor/case_mapping.h"
 #include "editor/command_ids.h"
 #include "keyboard/keyboard.h"
+#include "platform/bios_keys.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -13,15 +14,16 @@
 namespace kalm {
 namespace {
 
-constexpr KeyCode kEnter = 13;
-constexpr KeyCode kEsc = 27;
+using bios::kEnter;
+using bios::kEsc;
 constexpr KeyCode kBlank = ' ';
-// F10 reads as "Exit editor" with the editor's table first, as the menu
-// reads; both it and "Terminate input" leave the menu.
-constexpr std::uint8_t kIntensity = 0x08;
 constexpr std::uint8_t kSeparatorLeft = 0xC3;
 constexpr std::uint8_t kSeparatorLine = 0xC4;
 constexpr std::uint8_t kSeparatorRight = 0xB4;
+
+int first_item_row(const MenuDescriptor& m) {
+    return m.title.empty() ? 0 : 2;
+}
 
 // Items the loop can reach: those the descriptor really has, on the rows
 // the box has for them.
@@ -29,16 +31,8 @@ int usable_items(const MenuDescriptor& m) {
     const std::size_t declared = std::min({static_cast<std::size_t>(m.count), m.items.size(),
                                            m.hot_key_positions.size(), m.codes.size()});
     const ScreenState& s = screen_state();
-    const int first_row = s.top + (m.title.empty() ? 0 : 2);
+    const int first_row = s.top + first_item_row(m);
     return std::max(0, std::min(static_cast<int>(declared), s.bottom - first_row + 1));
-}
-
-int first_item_row(const MenuDescriptor& m) {
-    return m.title.empty() ? 0 : 2;
-}
-
-int inner_width() {
-    return screen_state().right - screen_state().left + 1;
 }
 
 // The column of the item's hot-key character, or -1 when it has none.
@@ -46,7 +40,7 @@ int hot_key_column(const MenuDescriptor& m, int item) {
     const std::uint8_t position = m.hot_key_positions[static_cast<std::size_t>(item)];
     if (position == kNoHotKey) return -1;
     if (position >= m.items[static_cast<std::size_t>(item)].size()) return -1;
-    if (position >= inner_width()) return -1;
+    if (position >= screen_state().width()) return -1;
     return position;
 }
 
@@ -55,9 +49,9 @@ int hot_key_column(const MenuDescriptor& m, int item) {
 void colour_plain(const MenuDescriptor& m, int item) {
     const std::uint8_t attribute = prompt_state().dialog_text_attribute;
     const int row = first_item_row(m) + item;
-    colour_field(row, 0, inner_width(), attribute);
+    colour_field(row, 0, screen_state().width(), attribute);
     const int hot = hot_key_column(m, item);
-    if (hot >= 0) colour_field(row, hot, 1, attribute ^ kIntensity);
+    if (hot >= 0) colour_field(row, hot, 1, attribute ^ kIntensityBit);
 }
 
 void draw_item(const MenuDescriptor& m, int item, bool selected) {
@@ -96,7 +90,7 @@ void draw_title(const std::string& title) {
     const int length = static_cast<int>(title.size());
     goto_cell(s.top, s.left);
     clear_to_end_of_line();
-    goto_cell(s.top, s.left + std::max(0, (inner_width() - length) / 2));
+    goto_cell(s.top, s.left + std::max(0, (screen_state().width() - length) / 2));
     put_string_chars(title);
     draw_separator(s.top + 1);
 }
@@ -188,7 +182,8 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
         const ScreenState& s = screen_state();
         const int row = first_item_row(menu) + selected;
         goto_cell(s.top + row, s.left);
-        if (!first_pass) colour_field(row, 0, inner_width(), menu_state().highlight_attribute);
+        if (!first_pass)
+            colour_field(row, 0, screen_state().width(), menu_state().highlight_attribute);
         first_pass = false;
         menu.selection = static_cast<std::uint8_t>(selected);
 
@@ -197,6 +192,8 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
             case kEnter:
                 result = menu.codes[static_cast<std::size_t>(selected)];
                 return true;
+            // F10 reads as "Exit editor" with the editor's table first, as
+            // the menu reads; both it and "Terminate input" leave the menu.
             case kEsc:
             case kTerminateInput:
             case kExitEditor:

@@ -131,8 +131,7 @@ void goto_cell(int row, int column) {
 
 void set_window_cursor(int row, int column) {
     const ScreenState& s = module().screen;
-    if (row < 0 || row > s.bottom - s.top || column < 0 || column > s.right - s.left + 1)
-        raise_error(1202);
+    if (row < 0 || row > s.bottom - s.top || column < 0 || column > s.width()) raise_error(1202);
     goto_cell(s.top + row, s.left + column);
     show_cursor();
 }
@@ -297,7 +296,7 @@ std::uint8_t get_attribute() {
 }
 
 std::uint8_t reverse_attribute(std::uint8_t a) {
-    return static_cast<std::uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & 0x08));
+    return static_cast<std::uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & kIntensityBit));
 }
 
 std::uint8_t reverse_attribute() {
@@ -305,12 +304,12 @@ std::uint8_t reverse_attribute() {
 }
 
 void toggle_intensity() {
-    module().screen.attribute ^= 0x08;
+    module().screen.attribute ^= kIntensityBit;
 }
 
 void colour_field(int row, int column, int count, std::uint8_t attribute) {
     const ScreenState& s = module().screen;
-    const int width = s.right - s.left + 1;
+    const int width = s.width();
     if (row < 0 || row > s.bottom - s.top || column < 0 || column >= width || count < 0 ||
         column + count > width)
         raise_error(1202);
@@ -355,7 +354,7 @@ std::string capture_window_text() {
 std::size_t capture_window_text_size() {
     const ScreenState& s = module().screen;
     const int height = s.bottom - s.top + 1;
-    const int width = s.right - s.left + 1;
+    const int width = s.width();
     return static_cast<std::size_t>(3 * (height + 2) * (width + 2) + 2);
 }
 

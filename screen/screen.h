@@ -21,6 +21,7 @@ struct ScreenState {
     std::int16_t bottom = 24;
     std::int16_t left = 0;
     std::int16_t right = 79;
+    int width() const { return right - left + 1; }
     // The output position; cursor_column may be right + 1.
     std::int16_t cursor_row = 0;
     std::int16_t cursor_column = 0;
@@ -71,6 +72,9 @@ void clear_window();
 void scroll_up(int n);
 void scroll_down(int n);
 void insert_line();
+
+// The attribute bit that makes the foreground bright.
+constexpr std::uint8_t kIntensityBit = 0x08;
 
 void set_attribute(std::uint8_t attribute);
 std::uint8_t get_attribute();

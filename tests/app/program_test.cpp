@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/program_fixture.h"
+#include "editor/edit_fixture.h"
 #include "editor/editor_run.h"
 #include "editor/start_message.h"
 #include "platform/host_files.h"
@@ -18,23 +20,11 @@
 namespace kalm {
 namespace {
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using test::start_program;
+using test::trimmed;
 
 bool exists(const TestDriver& d, const std::string& name) {
     return std::filesystem::exists(d.dir() / name);
-}
-
-// Starts the program on `name` and passes the start-up box.
-void start_program(TestDriver& d, const std::string& name) {
-    d.platform().start_data().arguments = {name};
-    d.start([] {
-        run_program();
-        return 99;  // run_program never returns
-    });
-    d.type(" ");
 }
 
 TEST(Program, StatusLineAfterTheFrameReadsExactly) {

@@ -32,20 +32,23 @@ struct EditResults {
     std::uint16_t position = 0xFFFF;
     std::uint16_t exit_status = 0xFFFF;
     bool returned = false;
-    std::string invariant_at_end{};  // check_invariant() just before the run ended
 };
+
+// One edit_text call with the args, in whatever window is current.
+inline void run_edit(const EditArgs& a, EditResults& r) {
+    edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "", a.mode,
+              true, true, a.text_mode, r.position, r.exit_status, true, a.confirm_abandon, true,
+              a.enter_ends, true, a.explanation, a.bottom_line);
+    r.returned = true;
+}
 
 // The main window the application makes, then edit_text with the args.
 inline void start_edit(TestDriver& d, const EditArgs& a, EditResults& r) {
-    d.start([&d, a, &r] {
-        (void)d;
+    d.start([a, &r] {
         init_video();
         init_windows();
         make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
-        edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "",
-                  a.mode, true, true, a.text_mode, r.position, r.exit_status, true,
-                  a.confirm_abandon, true, a.enter_ends, true, a.explanation, a.bottom_line);
-        r.returned = true;
+        run_edit(a, r);
         return 0;
     });
 }

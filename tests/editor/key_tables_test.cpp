@@ -4,15 +4,12 @@
 
 #include <set>
 
+#include "keyboard/key_sequence_fixture.h"
+
 namespace kalm {
 namespace {
 
-KeySequence seq(std::initializer_list<int> bytes) {
-    KeySequence s = kNoKeys;
-    int i = 0;
-    for (int b : bytes) s[i++] = static_cast<std::uint8_t>(b);
-    return s;
-}
+using test::seq;
 
 TEST(KeyTables, EntriesAreFoundByCommandNumber) {
     for (const KeyTable* table : {&editor_key_table(), &global_key_table()}) {

@@ -41,10 +41,7 @@ inline std::string numbered_lines(int n) {
 inline void start_edit_in(TestDriver& d, const EditArgs& a, EditResults& r, int width, int height) {
     d.start([a, &r, width, height] {
         make_window(1, 0x1F, 0x1F, "", 0, 0, height, width);
-        edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "",
-                  a.mode, true, true, a.text_mode, r.position, r.exit_status, true,
-                  a.confirm_abandon, true, a.enter_ends, true, a.explanation, a.bottom_line);
-        r.returned = true;
+        run_edit(a, r);
         return 0;
     });
 }

@@ -75,10 +75,6 @@ std::function<int()> save_program(SaveRun& run, std::string name, std::string te
 
 class DiskErrorPrompt : public ::testing::Test {
   protected:
-    void write_protect() {
-        for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
-            inject_host_fault(call, EROFS, -1);
-    }
     void expect_write_protected_prompt() {
         EXPECT_EQ(d.text(1, 1, 7), "Editing");
         EXPECT_EQ(d.text(2, 1, 29), "Disk write error on drive C: ") << d.dump();
@@ -97,7 +93,7 @@ class DiskErrorPrompt : public ::testing::Test {
 
 TEST_F(DiskErrorPrompt, CancelFailsAWriteProtectedSave) {
     d.write_file("MAIN.C", "old\r\n");
-    write_protect();
+    test::write_protect_disk();
     d.start(save_program(run, "MAIN.C", "new\n"));
     ASSERT_FALSE(d.finished());
     expect_write_protected_prompt();
@@ -114,7 +110,7 @@ TEST_F(DiskErrorPrompt, CancelFailsAWriteProtectedSave) {
 
 TEST_F(DiskErrorPrompt, RetryAfterTheProtectionIsRemovedCompletesTheSave) {
     d.write_file("MAIN.C", "old\r\n");
-    write_protect();
+    test::write_protect_disk();
     d.start(save_program(run, "MAIN.C", "new\n"));
     expect_write_protected_prompt();
     d.type("r");  // still protected: the same question again
@@ -131,7 +127,7 @@ TEST_F(DiskErrorPrompt, RetryAfterTheProtectionIsRemovedCompletesTheSave) {
 
 TEST_F(DiskErrorPrompt, KeysTypedBeforeTheQuestionAreThrownAway) {
     d.write_file("MAIN.C", "old\r\n");
-    write_protect();
+    test::write_protect_disk();
     d.queue("cic");
     d.start(save_program(run, "MAIN.C", "new\n"));
     ASSERT_FALSE(d.finished());
@@ -145,7 +141,7 @@ TEST_F(DiskErrorPrompt, KeysTypedBeforeTheQuestionAreThrownAway) {
 
 TEST_F(DiskErrorPrompt, ABreakDuringTheQuestionIsNotActedUpon) {
     d.write_file("MAIN.C", "old\r\n");
-    write_protect();
+    test::write_protect_disk();
     bool checking_after = false;
     d.start([&] {
         init_video();

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/test_driver.h"
 #include "runtime/errors.h"
 
@@ -37,6 +39,13 @@ inline void set_mtime(const std::filesystem::path& p, time_t seconds, long nanos
 template <class F>
 int error_of(F&& f) {
     return trap_errors(std::forward<F>(f));
+}
+
+// Every call that changes the disk fails as on a write-protected disk,
+// until the faults are cleared.
+inline void write_protect_disk() {
+    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
+        inject_host_fault(call, EROFS, -1);
 }
 
 // The number of descriptors the process has open.

@@ -1,7 +1,7 @@
 // The file services as a user meets them: saving from the editor with F2.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "app/program_fixture.h"
 #include "files/file_test_support.h"
 #include "platform/host_files.h"
 
@@ -9,15 +9,7 @@ namespace kalm {
 namespace {
 
 using test::names_in;
-
-void start_program(TestDriver& d, const std::string& name) {
-    d.platform().start_data().arguments = {name};
-    d.start([] {
-        run_program();
-        return 99;
-    });
-    d.type(" ");  // past the start-up box
-}
+using test::start_program;
 
 bool screen_shows(const TestDriver& d, const std::string& text) {
     return d.dump().find(text) != std::string::npos;
@@ -38,8 +30,7 @@ TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
     TestDriver d;
     d.write_file("MAIN.C", "old\r\n");
     start_program(d, "MAIN.C");
-    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
-        inject_host_fault(call, EROFS, -1);
+    test::write_protect_disk();
     d.type("x<F2>");
     ASSERT_TRUE(screen_shows(d, "Disk write error on drive C:")) << d.dump();
     EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
@@ -57,8 +48,7 @@ TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     TestDriver d;
     d.write_file("MAIN.C", "old\r\n");
     start_program(d, "MAIN.C");
-    for (HostCall call : {HostCall::open, HostCall::write, HostCall::remove, HostCall::rename})
-        inject_host_fault(call, EROFS, -1);
+    test::write_protect_disk();
     d.type("x<F2>");
     ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     clear_host_faults();

@@ -2,7 +2,7 @@
 // before the first file operation, and a cancelled copy ends the program.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "app/program_fixture.h"
 #include "files/file_test_support.h"
 #include "platform/host_files.h"
 
@@ -10,15 +10,7 @@ namespace kalm {
 namespace {
 
 using test::names_in;
-
-void start_program(TestDriver& d, const std::string& name) {
-    d.platform().start_data().arguments = {name};
-    d.start([] {
-        run_program();
-        return 99;
-    });
-    d.type(" ");  // past the start-up box
-}
+using test::start_program;
 
 TEST(ProgramStartup, AWriteProtectedDiskAsksAndCancelEndsTheProgram) {
     TestDriver d;

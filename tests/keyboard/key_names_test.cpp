@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/key_tables.h"
+#include "keyboard/key_sequence_fixture.h"
 
 namespace kalm {
 namespace {
 
-KeySequence seq(std::initializer_list<int> bytes) {
-    KeySequence s = kNoKeys;
-    int i = 0;
-    for (int b : bytes) s[i++] = static_cast<std::uint8_t>(b);
-    return s;
-}
+using test::seq;
 
 TEST(KeyNames, ScanCodeNames) {
     const std::pair<int, std::string_view> cases[] = {

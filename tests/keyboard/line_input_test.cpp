@@ -18,6 +18,8 @@ constexpr std::string_view kPrompt = "Name: ";
 constexpr int kFieldColumn = 1 + static_cast<int>(kPrompt.size());  // 7
 
 struct Field {
+    int prompt_row = kPromptRow;
+    std::string prompt = std::string(kPrompt);
     std::string entry;  // the buffer's content at entry
     int size = 64;
     std::optional<std::string> initial;  // the proposal
@@ -25,6 +27,11 @@ struct Field {
     int first = kEnter;
     int second = kTerminateInput;
 
+    Field& after_prompt(int row, std::string text) {
+        prompt_row = row;
+        prompt = std::move(text);
+        return *this;
+    }
     Field& with_entry(std::string text) {
         entry = std::move(text);
         return *this;
@@ -55,11 +62,12 @@ struct Outcome {
     std::string buffer;
 };
 
-// Opens the field after a prompt on the main window's bottom text row.
+// Opens the field after its prompt, by default on the main window's bottom
+// text row.
 void start_field(TestDriver& d, const Field& f, Outcome& out) {
     start_dialog(d, [f, &out] {
-        goto_cell(kPromptRow, 1);
-        put_string(kPrompt);
+        goto_cell(f.prompt_row, 1);
+        put_string(f.prompt);
         std::vector<char> buffer(std::max<std::size_t>(f.size, f.entry.size() + 1), '\0');
         std::copy(f.entry.begin(), f.entry.end(), buffer.begin());
         const char* initial = f.initial_is_buffer ? buffer.data()
@@ -173,14 +181,7 @@ TEST(LineInput, TheProposalIsCutToTheFieldSize) {
 TEST(LineInput, AfterAPromptThatFillsItsRowTheFieldStartsOnTheNext) {
     TestDriver d;
     Outcome out;
-    start_dialog(d, [&out] {
-        goto_cell(21, 1);
-        put_string(std::string(78, '-'));
-        char buffer[64] = {};
-        out.result = edit_line(buffer, 64, nullptr, kEnter, kTerminateInput);
-        out.buffer = buffer;
-        out.returned = true;
-    });
+    start_field(d, Field{}.after_prompt(21, std::string(78, '-')), out);
     d.type("ok");
     EXPECT_EQ(d.text(21, 1, 78), std::string(78, '-'));
     EXPECT_EQ(d.text(22, 1, 3), "ok ");
@@ -193,14 +194,7 @@ TEST(LineInput, AfterAPromptThatFillsItsRowTheFieldStartsOnTheNext) {
 TEST(LineInput, AfterAPromptThatFillsTheLastRowNothingIsWrittenBelowIt) {
     TestDriver d;
     Outcome out;
-    start_dialog(d, [&out] {
-        goto_cell(22, 1);
-        put_string(std::string(78, '-'));
-        char buffer[64] = {};
-        out.result = edit_line(buffer, 64, nullptr, kEnter, kTerminateInput);
-        out.buffer = buffer;
-        out.returned = true;
-    });
+    start_field(d, Field{}.after_prompt(22, std::string(78, '-')), out);
     d.type("ab");
     EXPECT_EQ(d.cell(23, 1).ch, 0xC4);  // the window's bottom frame
     EXPECT_EQ(d.cell(23, 2).ch, 0xC4);

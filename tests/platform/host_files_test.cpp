@@ -65,6 +65,15 @@ TEST(DosNameMatches, FollowsDosWildcards) {
         EXPECT_EQ(dos_name_matches(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
+TEST(HostFiles, SameNameIgnoresOnlyLetterCase) {
+    EXPECT_TRUE(dos_same_name("notes.bak", "NOTES.BAK"));
+    EXPECT_TRUE(dos_same_name("", ""));
+    EXPECT_FALSE(dos_same_name("NOTES.BAK", "NOTES.BA"));
+    EXPECT_FALSE(dos_same_name("NOTES.BAK", "NOTES.BAT"));
+    // Only a..z fold: bytes above 127 compare as they are.
+    EXPECT_FALSE(dos_same_name("\x84.C", "\x8E.C"));
+}
+
 TEST(HostFiles, CurrentDirectoryIsProgramStateInUpperCase) {
     TestDriver d;
     std::filesystem::create_directories(d.dir() / "Sub" / "deeper");
