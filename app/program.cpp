@@ -59,7 +59,14 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
 
 std::size_t base_length_last_four(std::string_view name) {
     if (name.size() >= 4) {
-        const std::size_t dot = name.find('.', name.size() - 4);
+        // Only a dot of the file's own name counts: with a short last
+        // component the last four characters reach into the directory, and
+        // cutting there would put the copy beside the directory, over
+        // whatever file has that name.
+        std::size_t from = name.size() - 4;
+        const std::size_t separator = name.find_last_of("\\/:");
+        if (separator != std::string_view::npos && separator + 1 > from) from = separator + 1;
+        const std::size_t dot = name.find('.', from);
         if (dot != std::string_view::npos) return dot;
     }
     return name.size();

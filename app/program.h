@@ -29,9 +29,9 @@ constexpr std::string_view kRescueExtension = ".SAV";
 int run_program();
 [[noreturn]] void edit_procedure();
 
-// When the name has at least 4 characters and one of its last 4 is a '.',
-// the number of characters before the first '.' among those; else the
-// whole length.
+// When the name has at least 4 characters and one of its last 4 is a '.'
+// after the last '\', '/' or ':', the number of characters before the
+// first such '.'; else the whole length.
 std::size_t base_length_last_four(std::string_view name);
 // The name with its extension replaced by ".bak".
 std::string startup_backup_name(std::string_view name);

@@ -94,6 +94,10 @@ TEST(Program, BackupNamesCountOnlyTheLastFourCharacters) {
         {"A.B.C", "A.bak"},
         {"NOTES.TXT", "NOTES.bak"},
         {"DIR.X\\READ", "DIR.X\\READ.bak"},
+        // A short last component: the dot of the directory is not its own.
+        {"D.X\\A", "D.X\\A.bak"},
+        {"d.x/ab", "d.x/ab.bak"},
+        {"D.X\\A.C", "D.X\\A.bak"},
         {"X.", "X..bak"},
         {"abc", "abc.bak"},
     };
@@ -234,6 +238,19 @@ TEST(Program, TheStartUpCopyLiesBesideTheFileWithItsTime) {
     EXPECT_EQ(std::filesystem::last_write_time(d.dir() / "src.d/MAIN.bak"), old_time);
     EXPECT_FALSE(exists(d, "MAIN.bak"));
     EXPECT_FALSE(exists(d, "src.bak"));
+}
+
+// A file with a short name in a directory with a dot in its name: the
+// copy still lies beside the file, and no file of the directory's base
+// name is written (or overwritten) in the parent.
+TEST(Program, TheStartUpCopyOfAShortNameStaysInItsDirectory) {
+    TestDriver d;
+    std::filesystem::create_directories(d.dir() / "d.x");
+    d.write_file("d.x/a", "text\r\n");
+    d.write_file("d.bak", "someone else's\r\n");
+    start_program(d, "d.x/a");
+    EXPECT_EQ(d.read_file("d.x/a.bak"), "text\r\n");
+    EXPECT_EQ(d.read_file("d.bak"), "someone else's\r\n");
 }
 
 // The whole command line is one name, inner blank included.
