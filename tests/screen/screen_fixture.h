@@ -31,7 +31,7 @@ class ScreenTest : public ::testing::Test {
     void fill_pattern(std::uint8_t attribute = 0x07) {
         for (int r = 0; r < kScreenRows; ++r)
             for (int c = 0; c < kScreenColumns; ++c)
-                video().at(r, c) = Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), attribute};
+                video().at(r, c) = Cell{static_cast<std::uint8_t>(pattern(r, c)), attribute};
     }
     static char pattern(int r, int c) { return static_cast<char>('A' + (r + c) % 26); }
 
@@ -46,11 +46,5 @@ class ScreenTest : public ::testing::Test {
 
     std::array<Cell, kScreenRows * kScreenColumns> snapshot() { return video().cells; }
 };
-
-// The run-time error number f raises, 0 when it raises none.
-template <class F>
-int error_of(F&& f) {
-    return trap_errors(std::forward<F>(f));
-}
 
 }  // namespace kalm
