@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 
@@ -35,18 +34,6 @@ constexpr int kTickMilliseconds = 55;
 
 constexpr std::size_t kMaxCommandLine = 126;
 constexpr std::string_view kHelpFileName = "kalm.hlp";
-
-// A host path as DOS shows it: drive C: is the host root, backslashes, and
-// upper case as the system reports names.
-std::string dos_form(const std::filesystem::path& host) {
-    std::string path = host.lexically_normal().generic_string();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::string dos = "C:";
-    for (const char c : path)
-        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (dos == "C:") dos += '\\';
-    return dos;
-}
 
 }  // namespace
 
@@ -116,7 +103,7 @@ std::pair<std::string, std::string> program_directory() {
     if (start.program_path.empty()) return {};
     std::filesystem::path host(start.program_path);
     if (host.is_relative()) host = std::filesystem::path(start.start_directory) / host;
-    const std::string path = dos_form(host);
+    const std::string path = dos_form_of_host_path(host.lexically_normal().generic_string());
     // A path the work field cannot hold is treated like a system that does
     // not tell the program its path: the help file is then looked for in
     // the current directory.

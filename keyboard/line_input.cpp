@@ -52,7 +52,7 @@ class LineField {
         column0_ = s.cursor_column;
         left_ = s.left;
         right_ = s.right;
-        width_ = std::max(1, right_ - left_ + 1);
+        width_ = std::max(1, s.width());
         if (column0_ > right_) {
             // A prompt that filled its row: the field starts on the next
             // one, or in the last cell when there is none.

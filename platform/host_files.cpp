@@ -412,38 +412,46 @@ bool wait_writable(int fd) {
     return r > 0 && (p.revents & POLLOUT) != 0;
 }
 
-// Writes all of a buffer to a device, the disk error handler deciding on
-// failures. Writing to a pipe whose reader has gone must fail with EPIPE,
-// not end the program, so SIGPIPE is held off for the call.
-std::size_t write_device(int fd, const char* bytes, std::size_t n, const Unit& unit) {
-    sigset_t pipe_signal, old_mask;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
-    std::size_t done = 0;
-    try {
-        while (done < n) {
-            const CallResult r = checked_call(HostCall::write, unit.device, unit, [&]() -> long {
-                const ssize_t w = ::write(fd, bytes + done, n - done);
-                if (w < 0 && errno == EAGAIN && wait_writable(fd)) {
-                    errno = EINTR;  // writable again: try once more
-                    return -1;
-                }
-                return w;
-            });
-            done = r.ignored ? n : done + static_cast<std::size_t>(r.value);
-        }
-    } catch (...) {
+// Writing to a pipe whose reader has gone must fail with EPIPE, not end the
+// program: SIGPIPE is held off for the scope, and one raised meanwhile is
+// taken before the old mask comes back, also when an error unwinds.
+class SigpipeHeld {
+  public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_signal_);
+        sigaddset(&pipe_signal_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal_, &old_mask_);
+    }
+    ~SigpipeHeld() {
         const timespec zero{0, 0};
-        while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {
+        while (sigtimedwait(&pipe_signal_, nullptr, &zero) > 0) {
         }
-        pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-        throw;
+        pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
     }
-    const timespec zero{0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+  private:
+    sigset_t pipe_signal_;
+    sigset_t old_mask_;
+};
+
+// Writes all of a buffer to a device, the disk error handler deciding on
+// failures.
+std::size_t write_device(int fd, const char* bytes, std::size_t n, const Unit& unit) {
+    const SigpipeHeld held;
+    std::size_t done = 0;
+    while (done < n) {
+        const CallResult r = checked_call(HostCall::write, unit.device, unit, [&]() -> long {
+            const ssize_t w = ::write(fd, bytes + done, n - done);
+            if (w < 0 && errno == EAGAIN && wait_writable(fd)) {
+                errno = EINTR;  // writable again: try once more
+                return -1;
+            }
+            return w;
+        });
+        done = r.ignored ? n : done + static_cast<std::size_t>(r.value);
     }
-    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return n;
 }
 
@@ -488,26 +496,21 @@ int run_lpr(const std::string& lpr, const std::string& text) {
         errno = ENXIO;
         return -1;
     }
-    sigset_t pipe_signal, old_mask;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
-    std::size_t done = 0;
     bool broken = false;
-    while (done < text.size()) {
-        const ssize_t w = ::write(pipe_fds[1], text.data() + done, text.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            broken = true;
-            break;
+    {
+        const SigpipeHeld held;
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t w = ::write(pipe_fds[1], text.data() + done, text.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                broken = true;
+                break;
+            }
+            done += static_cast<std::size_t>(w);
         }
-        done += static_cast<std::size_t>(w);
+        ::close(pipe_fds[1]);
     }
-    ::close(pipe_fds[1]);
-    const timespec zero{0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {
-    }
-    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -942,13 +945,16 @@ void dos_set_current_drive(int drive) {
     if (drive != kHostDrive + 1) raise_error(1108);
 }
 
-std::string dos_current_directory() {
-    const std::string& current = files_state().current;
-    std::string dos = "C:";
-    if (current == "/") return dos + "\\";
-    dos += upper(current);
+std::string dos_form_of_host_path(std::string_view host) {
+    while (host.size() > 1 && host.back() == '/') host.remove_suffix(1);
+    if (host.empty() || host == "/") return "C:\\";
+    std::string dos = "C:" + upper(host);
     std::replace(dos.begin(), dos.end(), '/', '\\');
     return dos;
+}
+
+std::string dos_current_directory() {
+    return dos_form_of_host_path(files_state().current);
 }
 
 void dos_change_directory(std::string_view path) {

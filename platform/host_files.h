@@ -171,6 +171,8 @@ int dos_current_drive();
 void dos_set_current_drive(int drive);
 // "C:\SRC\LIB", upper case; "C:\" at the root.
 std::string dos_current_directory();
+// A host path as DOS shows it, the same way: drive C: is the host root.
+std::string dos_form_of_host_path(std::string_view host);
 // Makes the directory current; raises 7003 when it is not one.
 void dos_change_directory(std::string_view path);
 

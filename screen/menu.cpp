@@ -95,6 +95,20 @@ void draw_title(const std::string& title) {
     draw_separator(s.top + 1);
 }
 
+// The first of the items whose hot key is `key` in either case, -1 if none.
+int item_with_hot_key(const MenuDescriptor& m, int items, std::uint8_t key) {
+    const std::uint8_t lower = to_lower_case(key);
+    const std::uint8_t upper = to_upper_case(key);
+    for (int i = 0; i < items; ++i) {
+        const int hot = hot_key_column(m, i);
+        if (hot < 0) continue;
+        const auto c = static_cast<std::uint8_t>(
+            m.items[static_cast<std::size_t>(i)][static_cast<std::size_t>(hot)]);
+        if (c == lower || c == upper) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 MenuState& menu_state() {
@@ -215,20 +229,12 @@ bool menu_loop(MenuDescriptor& menu, std::uint16_t& result) {
                 break;
             default:
                 if (key >= kFirstEditorCommand || key == kBlank) break;
-                const std::uint8_t lower = to_lower_case(static_cast<std::uint8_t>(key));
-                const std::uint8_t upper = to_upper_case(static_cast<std::uint8_t>(key));
-                for (int i = 0; i < items; ++i) {
-                    const int hot = hot_key_column(menu, i);
-                    if (hot < 0) continue;
-                    const auto c = static_cast<std::uint8_t>(
-                        menu.items[static_cast<std::size_t>(i)][static_cast<std::size_t>(hot)]);
-                    if (c == lower || c == upper) {
-                        // Chosen at once: the bar moves there and Enter follows.
-                        unhighlight();
-                        selected = i;
-                        unread_key_byte(kEnter);
-                        break;
-                    }
+                if (const int i = item_with_hot_key(menu, items, static_cast<std::uint8_t>(key));
+                    i >= 0) {
+                    // Chosen at once: the bar moves there and Enter follows.
+                    unhighlight();
+                    selected = i;
+                    unread_key_byte(kEnter);
                 }
                 break;
         }

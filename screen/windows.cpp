@@ -59,14 +59,18 @@ void store_cursor(TextWindow& w) {
     w.saved_cursor_column = s.cursor_column;
 }
 
+void set_text_area(int top, int bottom, int left, int right) {
+    ScreenState& s = screen_state();
+    s.top = static_cast<std::int16_t>(top);
+    s.bottom = static_cast<std::int16_t>(bottom);
+    s.left = static_cast<std::int16_t>(left);
+    s.right = static_cast<std::int16_t>(right);
+}
+
 // Makes the ScreenState the window's text area, attribute and cursor.
 void load_screen_state(const TextWindow& w) {
-    ScreenState& s = screen_state();
-    s.top = static_cast<std::int16_t>(w.text_top);
-    s.bottom = static_cast<std::int16_t>(w.bottom);
-    s.left = static_cast<std::int16_t>(w.left);
-    s.right = static_cast<std::int16_t>(w.right);
-    s.attribute = w.text_attribute;
+    set_text_area(w.text_top, w.bottom, w.left, w.right);
+    screen_state().attribute = w.text_attribute;
     goto_cell(w.saved_cursor_row, w.saved_cursor_column);
 }
 
@@ -113,10 +117,7 @@ Rectangle whole_screen() {
 void scroll_rows(int first, int last, int left, int right, int n) {
     ScreenState& s = screen_state();
     const ScreenState saved = s;
-    s.top = static_cast<std::int16_t>(first);
-    s.bottom = static_cast<std::int16_t>(last);
-    s.left = static_cast<std::int16_t>(left);
-    s.right = static_cast<std::int16_t>(right);
+    set_text_area(first, last, left, right);
     if (n > 0)
         scroll_down(n);
     else
@@ -182,12 +183,8 @@ void init_windows() {
     screen.serial = st.next_serial++;
     allocate_window_image(screen, 1001);
     st.windows.push_back(std::move(screen));
-    ScreenState& state = screen_state();
-    state.top = 0;
-    state.bottom = static_cast<std::int16_t>(s.screen_rows - 1);
-    state.left = 0;
-    state.right = static_cast<std::int16_t>(s.screen_columns - 1);
-    state.attribute = 0x07;
+    set_text_area(0, s.screen_rows - 1, 0, s.screen_columns - 1);
+    screen_state().attribute = 0x07;
 }
 
 void allocate_window_image(TextWindow& w, int error_number) {
@@ -272,23 +269,21 @@ void open_window(int outer_top, int outer_bottom, int outer_left, int outer_righ
     ScreenState& s = screen_state();
     if (static_cast<int>(st.windows.size()) >= kMaxWindows) {
         const TextWindow& screen = st.windows[0];
-        s.top = static_cast<std::int16_t>(screen.text_top);
-        s.bottom = static_cast<std::int16_t>(screen.bottom);
-        s.left = static_cast<std::int16_t>(screen.left);
-        s.right = static_cast<std::int16_t>(screen.right);
+        set_text_area(screen.text_top, screen.bottom, screen.left, screen.right);
         raise_error(1205);
     }
     // A rectangle off the screen would write outside the video memory, and
     // a frame needs room for at least one cell inside it.
+    const Rectangle outer{outer_top, outer_bottom, outer_left, outer_right};
     const int minimum = frame_attribute != 0 ? 3 : 1;
     if (outer_top < 0 || outer_left < 0 || outer_bottom >= s.screen_rows ||
-        outer_right >= s.screen_columns || outer_bottom - outer_top + 1 < minimum ||
-        outer_right - outer_left + 1 < minimum)
+        outer_right >= s.screen_columns || rectangle_height(outer) < minimum ||
+        rectangle_width(outer) < minimum)
         raise_error(1201);
 
     // Memory first, so that a refusal leaves the screen as it was.
-    const std::size_t cells = static_cast<std::size_t>(outer_bottom - outer_top + 1) *
-                              static_cast<std::size_t>(outer_right - outer_left + 1);
+    const std::size_t cells = static_cast<std::size_t>(rectangle_height(outer)) *
+                              static_cast<std::size_t>(rectangle_width(outer));
     if (free_memory() < 2 * cells + title.size() + 1 + kWindowMemoryReserve) raise_error(1002);
     TextWindow w;
     set_title(w, title);
@@ -313,12 +308,8 @@ void open_window(int outer_top, int outer_bottom, int outer_left, int outer_righ
     leave_current();
     w.previous_window = current_window().number;
     s.attribute = text_attribute;
-    const Rectangle outer{outer_top, outer_bottom, outer_left, outer_right};
     draw_window_frame(w, outer);
-    s.top = static_cast<std::int16_t>(w.text_top);
-    s.bottom = static_cast<std::int16_t>(w.bottom);
-    s.left = static_cast<std::int16_t>(w.left);
-    s.right = static_cast<std::int16_t>(w.right);
+    set_text_area(w.text_top, w.bottom, w.left, w.right);
     goto_cell(w.text_top, w.left);
     w.saved_cursor_row = w.text_top;
     w.saved_cursor_column = w.left;

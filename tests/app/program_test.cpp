@@ -301,12 +301,6 @@ TEST(Program, AWildcardNameEndsWithFileNotFound) {
     EXPECT_EQ(d.read_file("A.C"), "x");
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // What goes wrong while the run is being prepared is not caught: the
 // program ends with the run time's error report, the windows still shown.
 TEST(Program, AFailureBeforeTheRunEndsWithTheErrorReport) {
@@ -348,12 +342,6 @@ TEST(Program, AFailureBeforeTheRunEndsWithTheErrorReport) {
     }
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // A text saved in text mode keeps its words apart: the soft breaks that
 // wrap its long line reach the disk as the blanks they stand for.
 TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
@@ -371,12 +359,6 @@ TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
     d.type("<F10>");
     EXPECT_TRUE(d.finished());
 }
-
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
 
 // Every rescued text gets a place of its own: texts without a name go to
 // KALM.SAV and then KALM1.SAV, a second text of the same file to the name

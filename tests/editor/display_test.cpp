@@ -172,12 +172,6 @@ TEST(Display, TheMessageLineTakesTheLastRow) {
     ASSERT_TRUE(r.returned);
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // The block marking message (open flag 1), shown while the run waits for a
 // key: the window above it keeps editing, and removing it leaves what was
 // edited meanwhile and shows the text line on its row again.

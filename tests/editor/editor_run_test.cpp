@@ -333,12 +333,6 @@ TEST(StartMessage, ALongMessageTakesTwoRows) {
     EXPECT_EQ(inner_row(d, 2).substr(0, 3), "abc");
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // A numbered error inside a run is shown and editing goes on: here the
 // start message cannot get its window for want of memory.
 TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
@@ -371,12 +365,6 @@ TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
     EXPECT_EQ(r.text, "xabc");
     EXPECT_EQ(r.exit_status, 0);
 }
-
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
 
 // The external copy runs (modes 4 and 5): two marking steps on the message
 // line, then the marked text goes to the paste buffer.
@@ -435,12 +423,6 @@ TEST(ExternalCopyRun, TheSecondStepAsksForTheBlockEnd) {
     EXPECT_EQ(check_invariant(), "");
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // The key that takes the start message away is pushed back whole and then
 // acts as usual, whichever convention it comes in; F1 without an
 // explanation is such a key too.
@@ -479,12 +461,6 @@ TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
     }
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // A numbered error in the middle of editing (here a break in the Goto line
 // prompt) is shown, and the run goes on from its loop head: the cursor
 // where it was, the window and the status line drawn afresh.
@@ -515,12 +491,6 @@ TEST(EditorRun, ABreakInAPromptIsShownAndEditingGoesOnWhereItWas) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_NE(r.text.find("lixne 42\n"), std::string::npos);
 }
-
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
 
 // While a block is being marked in an edit run, keys move the cursor and
 // drag the bound, a typed character does not reach the text, and Esc
@@ -577,12 +547,6 @@ TEST(EditorRun, ThePasteBufferIsEmptiedAfterTheRunOnlyWhenAsked) {
         EXPECT_EQ(after, discard ? "" : "first\n") << discard;
     }
 }
-
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
 
 // When the terminal goes away, a run with unsaved changes leaves its text
 // for the rescue, with or without a name; a saved or unchanged one does not.

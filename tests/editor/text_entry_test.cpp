@@ -247,12 +247,6 @@ TEST(TextEntry, DeleteWordRemovesABlockInsideTheWord) {
     EXPECT_EQ(s.block_end, 0);
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // A deletion whose text the paste buffer cannot hold asks first; no keeps
 // the text, yes deletes it without a copy.
 TEST(TextEntry, ADeletionThePasteBufferCannotHoldAsksFirst) {

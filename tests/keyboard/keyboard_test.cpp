@@ -572,12 +572,6 @@ TEST(ErrorBeep, Beeps) {
     EXPECT_EQ(d.beeps(), 1);
 }
 
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
-
 // A break from outside wakes a program that waits for a key only when it
 // would be served: with checking off it waits to be forgotten at the next key.
 TEST(Break, AWaitIsEndedByABreakOnlyWhileCheckingIsOn) {
