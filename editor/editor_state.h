@@ -22,7 +22,6 @@ enum class EditMode : std::uint16_t {
 };
 
 constexpr std::size_t kMessageTextSize = 50;
-constexpr std::size_t kFileNameLimit = 63;  // the 64-byte name fields, NUL excluded
 
 struct EditorState {
     std::string file_name;
