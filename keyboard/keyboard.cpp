@@ -159,25 +159,34 @@ void remove_break_handlers() {
 bool key_pressed() {
     KeyboardState& k = keyboard_state();
     for (;;) {
-        const std::optional<BiosKey> key = poll_bios();
-        if (!key) return !typeahead_empty(k.typeahead);
-        if (key->ch == kCtrlS && k.pause_on_ctrl_s) {
-            show_cursor();
-            platform().wait_key();
-            hide_cursor();
-            continue;
-        }
-        if (is_hot_key(*key)) {
-            run_hot_key();
-            continue;
+        // A key that did not fit waits in front of the terminal's queue.
+        // That queue is the system's keyboard buffer here and holds far
+        // more than this one; a paste arrives all at once, faster than
+        // anyone types, and throwing away what does not fit would lose
+        // the text. So a full buffer takes nothing more until it has room.
+        std::optional<BiosKey> key;
+        if (k.held_key) {
+            key = k.held_key;
+            k.held_key.reset();
+        } else {
+            key = poll_bios();
+            if (!key) return !typeahead_empty(k.typeahead);
+            if (key->ch == kCtrlS && k.pause_on_ctrl_s) {
+                show_cursor();
+                platform().wait_key();
+                hide_cursor();
+                continue;
+            }
+            if (is_hot_key(*key)) {
+                run_hot_key();
+                continue;
+            }
         }
         // An extended key is taken whole or not at all: half of one would
         // turn the next key into a different one.
         const int needed = key->ch == 0 ? 2 : 1;
         if (typeahead_free(k.typeahead) < needed) {
-            error_beep();
-            while (platform().poll_key()) {
-            }
+            k.held_key = key;
             return true;
         }
         if (key->ch == 0) {
@@ -256,8 +265,8 @@ void push_command_keys(KeyCode code, TableOrder order) {
 }
 
 void flush_typeahead() {
-    key_pressed();
-    empty_typeahead(keyboard_state().typeahead);
+    // Keys left waiting in the terminal by a full buffer go as well.
+    while (key_pressed()) empty_typeahead(keyboard_state().typeahead);
 }
 
 // A terminal has no system keyboard buffer to hand keys back to: the keys

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "keyboard/key_binding.h"
+#include "platform/platform.h"
 
 namespace kalm {
 
@@ -24,6 +26,9 @@ struct KeyboardState {
     bool pause_on_ctrl_s = true;
     bool hot_key_enabled = true;
     bool handlers_installed = false;
+    // A key taken from the terminal that found the buffer full; it goes
+    // in first once there is room.
+    std::optional<BiosKey> held_key;
 };
 
 // The run-time error the break action raises.
@@ -56,7 +61,7 @@ KeyCode read_editor_command();
 KeyCode read_global_command();
 KeyCode read_command_hidden();
 
-// Beeps for a wrong key or a full typeahead buffer.
+// Beeps for a wrong key.
 void error_beep();
 
 }  // namespace kalm

@@ -253,6 +253,27 @@ TEST(Program, TheStartUpCopyOfAShortNameStaysInItsDirectory) {
     EXPECT_EQ(d.read_file("d.bak"), "someone else's\r\n");
 }
 
+// A paste arrives faster than anyone types: far more keys wait at once than
+// the typeahead buffer holds. They wait their turn; none is lost.
+TEST(Program, APasteLongerThanTheTypeaheadBufferIsKeptWhole) {
+    TestDriver d;
+    d.write_file("paste.txt", "");
+    start_program(d, "paste.txt");
+    std::string keys;
+    std::string expected;
+    for (int line = 1; line <= 40; ++line) {
+        const std::string text = "line " + std::to_string(line) + " of the paste";
+        keys += text + "<Enter>";
+        expected += text + "\r\n";
+    }
+    ASSERT_GT(expected.size(), 3 * 128u);
+    d.type(keys + "<F2>");
+    EXPECT_EQ(d.read_file("paste.txt"), expected);
+    EXPECT_EQ(d.beeps(), 0);
+    d.type("<F10>");
+    EXPECT_TRUE(d.finished());
+}
+
 // The whole command line is one name, inner blank included.
 TEST(Program, TwoWordsOnTheCommandLineAreOneName) {
     TestDriver d;

@@ -256,24 +256,30 @@ std::string letters(int n) {
     return s;
 }
 
-TEST(Typeahead, FullBufferBeepsAndDropsWhatIsStillWaiting) {
+// Keys beyond the 128 bytes wait in the terminal until there is room: a
+// paste comes all at once, and none of it may be lost.
+TEST(Typeahead, FullBufferLeavesTheRestWaiting) {
     TestDriver d;
     Codes got;
     d.queue(letters(128) + "XYZ");
     bool pressed = false;
+    int in_buffer = 0;
     d.start([&] {
         pressed = key_pressed();
+        const TypeaheadBuffer& t = keyboard_state().typeahead;
+        in_buffer = (t.write - t.read + 129) % 129;
         for (;;) got.push_back(read_key_byte());
         return 0;
     });
     EXPECT_TRUE(pressed);
-    EXPECT_EQ(d.beeps(), 1);
-    ASSERT_EQ(got.size(), 128u);
-    EXPECT_EQ(got.back(), letters(128).back());
+    EXPECT_EQ(in_buffer, 128);
+    EXPECT_EQ(d.beeps(), 0);
+    Codes expected;
+    for (char ch : letters(128) + "XYZ") expected.push_back(static_cast<std::uint8_t>(ch));
+    EXPECT_EQ(got, expected);
     d.type("q");
     EXPECT_EQ(got.back(), 'q');
-    EXPECT_EQ(got.size(), 129u);
-    EXPECT_EQ(d.beeps(), 1);
+    EXPECT_EQ(d.beeps(), 0);
 }
 
 TEST(Typeahead, HoldsExactly128Bytes) {
@@ -289,21 +295,44 @@ TEST(Typeahead, HoldsExactly128Bytes) {
     EXPECT_EQ(got.size(), 128u);
 }
 
-// An extended key needs two positions; with one left it is refused whole
-// rather than split.
+// An extended key needs two positions; with one left it waits whole rather
+// than being split, and comes next once there is room.
 TEST(Typeahead, ExtendedKeyIsNotSplitAtTheEnd) {
     TestDriver d;
     Codes got;
+    int in_buffer = 0;
     d.queue(letters(127) + "<Up>b");
     d.start([&] {
         key_pressed();
+        const TypeaheadBuffer& t = keyboard_state().typeahead;
+        in_buffer = (t.write - t.read + 129) % 129;
         for (;;) got.push_back(read_key_byte());
         return 0;
     });
-    EXPECT_EQ(d.beeps(), 1);
-    ASSERT_EQ(got.size(), 127u);
-    d.type("c");
-    EXPECT_EQ(got.back(), 'c');
+    EXPECT_EQ(in_buffer, 127);
+    EXPECT_EQ(d.beeps(), 0);
+    ASSERT_EQ(got.size(), 130u);
+    EXPECT_EQ(got[126], letters(127).back());
+    EXPECT_EQ(got[127], 0);
+    EXPECT_EQ(got[128], 72);
+    EXPECT_EQ(got[129], 'b');
+}
+
+// Discarding the keys typed ahead takes those still waiting behind a full
+// buffer too: none of them may answer the question that follows.
+TEST(Typeahead, FlushAlsoDropsWhatWaitsBehindAFullBuffer) {
+    TestDriver d;
+    Codes got;
+    d.queue(letters(300));
+    d.start([&] {
+        key_pressed();
+        flush_typeahead();
+        for (;;) got.push_back(read_key_byte());
+        return 0;
+    });
+    EXPECT_TRUE(got.empty());
+    d.type("q");
+    EXPECT_EQ(got, Codes{'q'});
 }
 
 TEST(Typeahead, PushBackIntoAFullBufferDropsTheLastTypedByte) {
