@@ -306,7 +306,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         // The run's own text block. Only the modes that edit take memory
         // for it: view and external copy runs show the caller's text, whose
         // memory the caller holds already.
-        const bool edits = mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
+        const bool edits = mode_edits(mode);
         TextBuffer buffer(text);
         if (edits) buffer.charge().resize(std::size_t(buffer.length()) + 1);
         s.text = &buffer;
