@@ -36,13 +36,7 @@ class ScreenTest : public ::testing::Test {
     static char pattern(int r, int c) { return static_cast<char>('A' + (r + c) % 26); }
 
     // Makes the text area the given absolute rectangle.
-    void area(int top, int bottom, int left, int right) {
-        ScreenState& s = screen_state();
-        s.top = static_cast<std::int16_t>(top);
-        s.bottom = static_cast<std::int16_t>(bottom);
-        s.left = static_cast<std::int16_t>(left);
-        s.right = static_cast<std::int16_t>(right);
-    }
+    void area(int top, int bottom, int left, int right) { set_text_area(top, bottom, left, right); }
 
     std::array<Cell, kScreenRows * kScreenColumns> snapshot() { return video().cells; }
 };
