@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/dialog_harness.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
 #include "platform/test_driver.h"
@@ -44,19 +45,11 @@ inline void run_edit(const EditArgs& a, EditResults& r) {
 
 // The main window the application makes, then edit_text with the args.
 inline void start_edit(TestDriver& d, const EditArgs& a, EditResults& r) {
-    d.start([a, &r] {
-        init_video();
-        init_windows();
-        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
-        run_edit(a, r);
-        return 0;
-    });
+    start_dialog(
+        d, [a, &r] { run_edit(a, r); }, false);
 }
 
-// Row r of the screen without the window's frame columns (78 characters).
-inline std::string inner_row(const TestDriver& d, int r) {
-    return d.text(r, 1, 78);
-}
+using kalm::inner_row;
 
 inline std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

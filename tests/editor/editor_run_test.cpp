@@ -338,18 +338,17 @@ TEST(StartMessage, ALongMessageTakesTwoRows) {
 TEST(EditorRun, ANumberedErrorIsShownAndEditingGoesOn) {
     TestDriver d;
     test::EditResults r;
-    d.start([&] {
-        init_video();
-        init_windows();
-        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
-        // Room for a message box, not for a window over the whole text area.
-        HeapCharge hog(heap_available() - 2600);
-        edit_text("abc", r.text, "KALMit V1.0 ", "notes.txt", "A start message", 0, "",
-                  EditMode::edit_copy, true, true, false, r.position, r.exit_status, true, true,
-                  true, false, true, "", std::string(kEditBottomLine));
-        r.returned = true;
-        return 0;
-    });
+    start_dialog(
+        d,
+        [&] {
+            // Room for a message box, not for a window over the whole text area.
+            HeapCharge hog(heap_available() - 2600);
+            edit_text("abc", r.text, "KALMit V1.0 ", "notes.txt", "A start message", 0, "",
+                      EditMode::edit_copy, true, true, false, r.position, r.exit_status, true, true,
+                      true, false, true, "", std::string(kEditBottomLine));
+            r.returned = true;
+        },
+        false);
     EXPECT_NE(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
     d.type(" ");
     EXPECT_EQ(d.dump().find("Not enough memory for window"), std::string::npos) << d.dump();
@@ -389,16 +388,15 @@ TEST(ExternalCopyRun, MarksABlockInTwoStepsIntoThePasteBuffer) {
         TestDriver d;
         std::string pasted = "<untouched>";
         std::string message;
-        d.start([&] {
-            init_video();
-            init_windows();
-            make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
-            copy_string_to_paste_buffer("old");
-            std::string result;
-            edit_in_mode(c.mode, "abcdef", result, kEditBottomLine);
-            pasted = paste_buffer().storage;
-            return 0;
-        });
+        start_dialog(
+            d,
+            [&] {
+                copy_string_to_paste_buffer("old");
+                std::string result;
+                edit_in_mode(c.mode, "abcdef", result, kEditBottomLine);
+                pasted = paste_buffer().storage;
+            },
+            false);
         EXPECT_EQ(test::trimmed(test::inner_row(d, 22)), "External copy, Mark blockstart")
             << c.keys;
         EXPECT_EQ(test::inner_row(d, 1).substr(0, 19), "External copy  Line") << c.keys;
@@ -410,14 +408,13 @@ TEST(ExternalCopyRun, MarksABlockInTwoStepsIntoThePasteBuffer) {
 
 TEST(ExternalCopyRun, TheSecondStepAsksForTheBlockEnd) {
     TestDriver d;
-    d.start([&] {
-        init_video();
-        init_windows();
-        make_window(1, 0x1F, 0x1F, "", 0, 0, 24, 80);
-        std::string result;
-        edit_in_mode(EditMode::external_copy_twice, "abcdef", result, kEditBottomLine);
-        return 0;
-    });
+    start_dialog(
+        d,
+        [&] {
+            std::string result;
+            edit_in_mode(EditMode::external_copy_twice, "abcdef", result, kEditBottomLine);
+        },
+        false);
     d.type("<Right><F7><Right>");
     EXPECT_EQ(test::trimmed(test::inner_row(d, 22)), "External copy, Mark blockend");
     EXPECT_EQ(check_invariant(), "");
