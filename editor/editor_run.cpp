@@ -12,6 +12,7 @@
 #include "editor/text_entry.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/machine.h"
@@ -305,7 +306,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         // The run's own text block. Only the modes that edit take memory
         // for it: view and external copy runs show the caller's text, whose
         // memory the caller holds already.
-        const bool edits = mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
+        const bool edits = mode_edits(mode);
         TextBuffer buffer(text);
         if (edits) buffer.charge().resize(std::size_t(buffer.length()) + 1);
         s.text = &buffer;
@@ -313,7 +314,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.buffer_start = s.text_start = 0;
         s.text_end = s.buffer_end = buffer.length();
         s.capacity = static_cast<std::uint16_t>(buffer.length() + 1);
-        s.file_name = std::string(file_name.substr(0, kFileNameLimit));
+        s.file_name = std::string(file_name.substr(0, kMaxFileNameLength));
         s.file_mask = std::string(file_mask);
         s.status_text = std::string(status_text);
         s.mode = mode;

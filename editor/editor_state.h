@@ -21,8 +21,13 @@ enum class EditMode : std::uint16_t {
     external_copy_marks = 5,  // mark with "Mark blockstart" and "Mark blockend"
 };
 
+// The modes that change the text in a block of the run's own, which may
+// grow.
+constexpr bool mode_edits(EditMode mode) {
+    return mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
+}
+
 constexpr std::size_t kMessageTextSize = 50;
-constexpr std::size_t kFileNameLimit = 63;  // the 64-byte name fields, NUL excluded
 
 struct EditorState {
     std::string file_name;

@@ -13,10 +13,6 @@ namespace {
 // insertion costs one move of the tail.
 constexpr std::size_t kReserve = 65536;
 
-bool mode_can_grow(EditMode mode) {
-    return mode == EditMode::edit_in_place || mode == EditMode::edit_copy;
-}
-
 void text_end_moved() {
     EditorState& s = editor_state();
     s.text_end = editor_text().length();
@@ -77,7 +73,7 @@ LineNumber line_number_of(TextPos p) {
 
 void grow_text_block() {
     EditorState& s = editor_state();
-    if (!mode_can_grow(s.mode)) return;
+    if (!mode_edits(s.mode)) return;
     HeapCharge& charge = editor_text().charge();
     charge.release();
     const std::size_t room = std::min(free_memory(), kMaxTextBlock);
@@ -89,7 +85,7 @@ void trim_text_block() {
     EditorState& s = editor_state();
     const std::size_t size = std::size_t(s.buffer_end - s.buffer_start) + 1;
     s.capacity = static_cast<std::uint16_t>(size);
-    if (mode_can_grow(s.mode)) editor_text().charge().resize(size);
+    if (mode_edits(s.mode)) editor_text().charge().resize(size);
 }
 
 bool text_has_room(std::size_t n) {

@@ -31,6 +31,11 @@ constexpr bool is_line_break(std::uint8_t b) {
     return b == kLineFeed || b == kSoftBreak;
 }
 
+// A blank or a TAB: what indents a line and separates words for wrapping.
+constexpr bool is_blank(std::uint8_t b) {
+    return b == ' ' || b == kTab;
+}
+
 // The column after moving over byte b at `column`: TAB to the next multiple
 // of 8, a line break back to 0, anything else one further.
 constexpr TextColumn column_after(TextColumn column, std::uint8_t b) {

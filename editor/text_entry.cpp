@@ -25,10 +25,6 @@ void mark_changed() {
     s.changed_since_save = true;
 }
 
-bool is_indent(std::uint8_t b) {
-    return b == ' ' || b == kTab;
-}
-
 // The end of the word (or of the run of separators) at p: word characters
 // forward, else everything up to a word character or a line break.
 TextPos word_range_end(TextPos p) {
@@ -171,7 +167,7 @@ void copy_indent() {
     if (s.cursor == s.text_start) return;
     const TextPos start = line_start_of(static_cast<TextPos>(s.cursor - 1));
     TextPos end = start;
-    while (end < s.cursor - 1 && is_indent(byte_at(end))) ++end;
+    while (end < s.cursor - 1 && is_blank(byte_at(end))) ++end;
     if (end == start) return;
     const int n = insert_text_at_cursor(start, end);
     for (int i = 0; i < n; ++i) draw_and_step(byte_at(s.cursor));

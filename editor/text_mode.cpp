@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-bool is_blank(std::uint8_t b) {
-    return b == kBlank || b == kTab;
-}
-
 // Line breaks in [from, to).
 unsigned breaks_between(TextPos from, TextPos to) {
     const TextBuffer& t = editor_text();

@@ -20,25 +20,10 @@ std::string_view up_to_nul(std::string_view s) {
     return s.substr(0, s.find('\0'));
 }
 
-char upper_char(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The device's own name: upper case, without its colon.
-std::string device_of(std::string_view name) {
-    std::string u(up_to_nul(name));
-    std::transform(u.begin(), u.end(), u.begin(), upper_char);
-    if (!u.empty() && u.back() == ':') u.pop_back();
-    return u;
-}
-
 }  // namespace
 
 bool is_printer_or_port(std::string_view name) {
-    const std::string u = device_of(name);
-    if (u == "PRN") return true;
-    return u.size() == 4 && (u.starts_with("LPT") || u.starts_with("COM")) && u[3] >= '1' &&
-           u[3] <= '9';
+    return !dos_device_name(name).empty();
 }
 
 ChunkRead read_chunk(DosFile& file, char* place, std::size_t count) {
@@ -105,9 +90,8 @@ void write_translated_text(DosFile& file, std::string_view text) {
 }
 
 void write_string_to_file(std::string_view name, std::string_view text) {
-    const std::string target =
-        is_printer_or_port(name) ? device_of(name) : std::string(up_to_nul(name));
-    DosFile file = dos_open(target, OpenMode::write);
+    const std::string device = dos_device_name(name);
+    DosFile file = dos_open(device.empty() ? up_to_nul(name) : device, OpenMode::write);
     write_translated_text(file, text);
     file.close();
 }
@@ -165,7 +149,7 @@ void set_current_directory(std::string_view path) {
     const int previous_drive = dos_current_drive();
     std::string_view rest = path;
     if (path.size() >= 2 && path[1] == ':') {
-        const char letter = upper_char(path[0]);
+        const char letter = dos_upper_char(path[0]);
         if (letter < 'A' || letter > 'Z') raise_error(kErrorNoSuchDrive);
         dos_set_current_drive(letter - 'A' + 1);
         rest = path.substr(2);

@@ -1,6 +1,7 @@
 #include "keyboard/keyboard.h"
 
 #include "editor/key_tables.h"
+#include "platform/bios_keys.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/machine.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kRingSize = 129;  // one position stays free: full at 128 bytes
 constexpr std::uint8_t kCtrlS = 19;
-constexpr std::uint8_t kAltPScan = 25;
+constexpr std::uint8_t kAltPScan = bios::alt_letter_scan('P');
 
 // Sets a keyboard flag for a scope and restores it at the end, also when
 // an error unwinds.

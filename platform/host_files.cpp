@@ -73,13 +73,9 @@ HostFilesState& files_state() {
 
 // ---- names -------------------------------------------------------------
 
-char upper_char(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string upper(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = upper_char(c);
+    for (char& c : u) c = dos_upper_char(c);
     return u;
 }
 
@@ -101,8 +97,10 @@ std::string parent_of(const std::string& dir) {
 }
 
 // The DOS name of a printer or port, or "" for any other name.
-std::string device_name(std::string_view name) {
-    std::string u = upper(name);
+}  // namespace
+
+std::string dos_device_name(std::string_view name) {
+    std::string u = upper(name.substr(0, name.find('\0')));
     if (!u.empty() && u.back() == ':') u.pop_back();
     if (u == "PRN") return u;
     if (u.size() == 4 && (u.starts_with("LPT") || u.starts_with("COM")) && u[3] >= '1' &&
@@ -110,6 +108,8 @@ std::string device_name(std::string_view name) {
         return u;
     return "";
 }
+
+namespace {
 
 // A DOS name taken apart: where it starts on the host and its components.
 struct ParsedName {
@@ -125,7 +125,7 @@ ParsedName parse_name(std::string_view name) {
     std::replace(s.begin(), s.end(), '/', '\\');
     if (s.size() >= 2 && s[1] == ':') {
         // Only drive C: exists; a name on another drive has no path.
-        if (upper_char(s[0]) != 'C') raise_dos(kDosPathNotFound);
+        if (dos_upper_char(s[0]) != 'C') raise_dos(kDosPathNotFound);
         s.erase(0, 2);
     }
     ParsedName p;
@@ -634,7 +634,7 @@ DosFile open_null_device() {
 
 DosFile dos_open(std::string_view name, OpenMode mode) {
     DosFile file;
-    const std::string device = device_name(name.substr(0, name.find('\0')));
+    const std::string device = dos_device_name(name);
     if (!device.empty()) {
         const Unit unit{DiskErrorKind::device, device};
         file.device_ = device;
@@ -797,7 +797,7 @@ void dos_set_file_time(DosFile& file, const DosFileTime& time) {
 }
 
 void dos_delete(std::string_view name) {
-    if (!device_name(name.substr(0, name.find('\0'))).empty()) raise_dos(kDosAccessDenied);
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
     const ResolvedName target = resolve(name);
     if (target.name.empty()) raise_dos(kDosAccessDenied);
     if (!target.exists) raise_dos(kDosFileNotFound);
@@ -817,8 +817,7 @@ void dos_delete(std::string_view name) {
 }
 
 void dos_rename(std::string_view old_name, std::string_view new_name) {
-    if (!device_name(old_name.substr(0, old_name.find('\0'))).empty() ||
-        !device_name(new_name.substr(0, new_name.find('\0'))).empty())
+    if (!dos_device_name(old_name).empty() || !dos_device_name(new_name).empty())
         raise_dos(kDosAccessDenied);
     const ResolvedName from = resolve(old_name);
     const ResolvedName to = resolve(new_name, kDosAccessDenied);
@@ -850,7 +849,7 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
 
 bool dos_same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return upper_char(x) == upper_char(y);
+               return dos_upper_char(x) == dos_upper_char(y);
            });
 }
 
@@ -867,7 +866,7 @@ bool dos_name_matches(std::string_view pattern, std::string_view name) {
         for (; i < p.size(); ++i) {
             if (p[i] == '*') return true;
             if (i >= n.size()) return false;
-            if (p[i] != '?' && upper_char(p[i]) != upper_char(n[i])) return false;
+            if (p[i] != '?' && dos_upper_char(p[i]) != dos_upper_char(n[i])) return false;
         }
         return i == n.size();
     };
@@ -968,9 +967,7 @@ void dos_change_directory(std::string_view path) {
 }
 
 bool dos_same_file(std::string_view a, std::string_view b) {
-    if (!device_name(a.substr(0, a.find('\0'))).empty() ||
-        !device_name(b.substr(0, b.find('\0'))).empty())
-        return false;
+    if (!dos_device_name(a).empty() || !dos_device_name(b).empty()) return false;
     const ResolvedName ra = resolve(a, kDosAccessDenied);
     const ResolvedName rb = resolve(b, kDosAccessDenied);
     if (!ra.exists || !rb.exists) return false;
@@ -980,7 +977,7 @@ bool dos_same_file(std::string_view a, std::string_view b) {
 }
 
 std::string dos_host_path(std::string_view name) {
-    const std::string device = device_name(name.substr(0, name.find('\0')));
+    const std::string device = dos_device_name(name);
     if (!device.empty()) return device;
     return resolve(name, kDosAccessDenied).host();
 }

@@ -161,9 +161,18 @@ class DosDirectorySearch {
 // one character.
 bool dos_name_matches(std::string_view pattern, std::string_view name);
 
+// DOS names fold only the letters a..z to upper case.
+constexpr char dos_upper_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // True when two names are spelled alike but for letter case, as the disk
 // compares names.
 bool dos_same_name(std::string_view a, std::string_view b);
+
+// The device a name stands for ("PRN", "LPT1".."LPT9", "COM1".."COM9",
+// upper case, without the colon it may carry), "" when it names a file.
+std::string dos_device_name(std::string_view name);
 
 // Drives count from A = 1 here, as the drive calls do.
 int dos_current_drive();

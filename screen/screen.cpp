@@ -114,13 +114,18 @@ void set_screen_size(int rows, int columns) {
 
 void reset_screen() {
     ScreenState& s = module().screen;
-    s.top = 0;
-    s.bottom = static_cast<std::int16_t>(s.screen_rows - 1);
-    s.left = 0;
-    s.right = static_cast<std::int16_t>(s.screen_columns - 1);
+    set_text_area(0, s.screen_rows - 1, 0, s.screen_columns - 1);
     s.cursor_row = static_cast<std::int16_t>(s.screen_rows - 1);
     s.cursor_column = 0;
     s.attribute = 0x07;
+}
+
+void set_text_area(int top, int bottom, int left, int right) {
+    ScreenState& s = module().screen;
+    s.top = static_cast<std::int16_t>(top);
+    s.bottom = static_cast<std::int16_t>(bottom);
+    s.left = static_cast<std::int16_t>(left);
+    s.right = static_cast<std::int16_t>(right);
 }
 
 void goto_cell(int row, int column) {

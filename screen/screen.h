@@ -49,6 +49,8 @@ void init_video();
 void detect_screen_size();
 void set_screen_size(int rows, int columns);
 void reset_screen();
+// Makes the rectangle (absolute, inclusive) the text area.
+void set_text_area(int top, int bottom, int left, int right);
 
 void goto_cell(int row, int column);          // absolute
 void set_window_cursor(int row, int column);  // relative to the text area

@@ -59,14 +59,6 @@ void store_cursor(TextWindow& w) {
     w.saved_cursor_column = s.cursor_column;
 }
 
-void set_text_area(int top, int bottom, int left, int right) {
-    ScreenState& s = screen_state();
-    s.top = static_cast<std::int16_t>(top);
-    s.bottom = static_cast<std::int16_t>(bottom);
-    s.left = static_cast<std::int16_t>(left);
-    s.right = static_cast<std::int16_t>(right);
-}
-
 // Makes the ScreenState the window's text area, attribute and cursor.
 void load_screen_state(const TextWindow& w) {
     set_text_area(w.text_top, w.bottom, w.left, w.right);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/edit_fixture.h"
+#include "editor/edit_fixture.h"
 #include "platform/host_files.h"
 #include "platform/test_driver.h"
 

@@ -10,7 +10,6 @@
 namespace kalm {
 namespace {
 
-using test::error_of;
 using test::names_in;
 
 TEST(ReplaceExtension, ReplacesFromTheFirstDotOfTheLastComponent) {
@@ -65,7 +64,7 @@ TEST(SaveWithBackup, AReadOnlyBackupFailsTheSaveBeforeAnythingChanges) {
     d.write_file("MAIN.BAK", "older\r\n");
     // Tests run as root, who may delete anything: the refusal is injected.
     inject_host_fault(HostCall::remove, EACCES, -1, "MAIN.BAK");
-    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
     EXPECT_EQ(d.read_file("MAIN.C"), "current\r\n");
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
 }
@@ -98,8 +97,9 @@ TEST(SaveWithBackup, AReadOnlyBackupIsNotDeletedEvenWhereTheHostWouldAllowIt) {
     {
         AsOrdinaryUser user;
         ASSERT_TRUE(user.ok());
-        EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
-        EXPECT_EQ(error_of([] { delete_file("main.bak"); }), 7005);
+        EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }),
+                  7005);
+        EXPECT_EQ(trap_errors([] { delete_file("main.bak"); }), 7005);
     }
     EXPECT_EQ(d.read_file("MAIN.C"), "current\r\n");
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
@@ -109,7 +109,8 @@ TEST(SaveWithBackup, AFullDiskLeavesThePreviousContentInTheBackup) {
     TestDriver d;
     d.write_file("MAIN.C", "previous content\r\n");
     set_disk_capacity(4);
-    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "the new text\n"); }), 1112);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "the new text\n"); }),
+              1112);
     EXPECT_EQ(d.read_file("MAIN.BAK"), "previous content\r\n");
     EXPECT_EQ(d.read_file("MAIN.C"), "the ");
 }
@@ -127,7 +128,7 @@ TEST(SaveWithBackup, TheBackupLiesBesideTheFile) {
 
 TEST(SaveWithBackup, AMissingDirectoryFailsBeforeAnythingIsTouched) {
     TestDriver d;
-    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("nodir\\MAIN.C", "x"); }), 7003);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("nodir\\MAIN.C", "x"); }), 7003);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{}));
 }
 
@@ -188,7 +189,7 @@ TEST(SaveWithBackup, ABackupNameOverSixtyThreeCharactersIsRefused) {
     TestDriver d;
     const std::string name = std::string(61, 'm') + ".C";  // 63: its backup would be 65
     d.write_file(name, "keep\r\n");
-    EXPECT_EQ(error_of([&] { write_string_to_file_with_backup(name, "x"); }), 7206);
+    EXPECT_EQ(trap_errors([&] { write_string_to_file_with_backup(name, "x"); }), 7206);
     EXPECT_EQ(d.read_file(name), "keep\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{name}));
 }
@@ -197,7 +198,7 @@ TEST(SaveWithBackup, AFailedRenameOtherThanAccessDeniedStopsTheSave) {
     TestDriver d;
     d.write_file("MAIN.C", "keep\r\n");
     inject_host_fault(HostCall::rename, EXDEV);
-    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("MAIN.C", "x"); }), 7017);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "x"); }), 7017);
     EXPECT_EQ(d.read_file("MAIN.C"), "keep\r\n");
     // Access denied is let go: the text is written without a new backup.
     inject_host_fault(HostCall::rename, EACCES);

@@ -12,8 +12,6 @@
 namespace kalm {
 namespace {
 
-using test::error_of;
-
 TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
     TestDriver d;
     d.write_file("main.c", "text\r\n");
@@ -26,7 +24,7 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
     const int before = test::open_descriptors();
 
     const auto check = [&](const char* what, int expected_error, auto operation) {
-        EXPECT_EQ(error_of(operation), expected_error) << what;
+        EXPECT_EQ(trap_errors(operation), expected_error) << what;
         EXPECT_EQ(test::open_descriptors(), before) << what;
         clear_host_faults();
         set_disk_capacity(std::nullopt);

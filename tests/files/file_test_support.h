@@ -35,12 +35,6 @@ inline void set_mtime(const std::filesystem::path& p, time_t seconds, long nanos
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
 }
 
-// The run-time error a call raises, 0 when it completes.
-template <class F>
-int error_of(F&& f) {
-    return trap_errors(std::forward<F>(f));
-}
-
 // Every call that changes the disk fails as on a write-protected disk,
 // until the faults are cleared.
 inline void write_protect_disk() {

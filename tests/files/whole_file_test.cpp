@@ -10,7 +10,6 @@
 namespace kalm {
 namespace {
 
-using test::error_of;
 using test::names_in;
 
 TEST(ReadFileToString, RemovesCarriageReturnsAndCutsAtCtrlZAndNul) {
@@ -52,7 +51,7 @@ TEST(ReadFileToString, TheTextMustStayBelowTheBuffer) {
         TestDriver d;
         d.write_file("big.txt", c.bytes);
         std::string text;
-        EXPECT_EQ(error_of([&] { text = read_file_to_string("big.txt"); }), c.error)
+        EXPECT_EQ(trap_errors([&] { text = read_file_to_string("big.txt"); }), c.error)
             << c.bytes.size();
         if (c.error == 0) {
             EXPECT_EQ(text.size(), 65519u);
@@ -65,22 +64,22 @@ TEST(ReadFileToString, MemoryRunningOutIsErrorOneThousandAndOne) {
     TestDriver d;
     d.write_file("t.txt", std::string(3000, 'a'));
     set_heap_budget(3000);
-    EXPECT_EQ(error_of([] { read_file_to_string("t.txt"); }), 1001);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("t.txt"); }), 1001);
     set_heap_budget(3001);
     EXPECT_EQ(read_file_to_string("t.txt").size(), 3000u);
     // The budget is the cap plus a little: the cap limits, so 1110.
     d.write_file("t.txt", std::string(65520, 'a'));
     set_heap_budget(65520 + 1025);
-    EXPECT_EQ(error_of([] { read_file_to_string("t.txt"); }), 1110);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("t.txt"); }), 1110);
     set_heap_budget(65520 + 1024);
-    EXPECT_EQ(error_of([] { read_file_to_string("t.txt"); }), 1001);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("t.txt"); }), 1001);
 }
 
 TEST(ReadFileToString, MissingFilesAndDirectories) {
     TestDriver d;
-    EXPECT_EQ(error_of([] { read_file_to_string("missing.txt"); }), 7002);
-    EXPECT_EQ(error_of([] { read_file_to_string("nodir\\missing.txt"); }), 7003);
-    EXPECT_EQ(error_of([] { read_file_to_string("*.txt"); }), 7002);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("missing.txt"); }), 7002);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("nodir\\missing.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("*.txt"); }), 7002);
 }
 
 TEST(WriteStringToFile, WritesCrLfAndSoftBreaksAsBlanks) {
@@ -119,12 +118,12 @@ TEST(WriteStringToFile, LargeTextsKeepEveryLineEndWhole) {
 TEST(WriteStringToFile, AFullDiskKeepsWhatWasWrittenAndRaisesDiskFull) {
     TestDriver d;
     set_disk_capacity(10);
-    EXPECT_EQ(error_of([] { write_string_to_file("out.txt", "0123456789abcdef\n"); }), 1112);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "0123456789abcdef\n"); }), 1112);
     EXPECT_EQ(d.read_file("out.txt"), "0123456789");
     // A host disk that fills up mid-write does the same.
     set_disk_capacity(std::nullopt);
     inject_host_fault(HostCall::write, ENOSPC);
-    EXPECT_EQ(error_of([] { write_string_to_file("out.txt", "abc"); }), 1112);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "abc"); }), 1112);
     EXPECT_EQ(d.read_file("out.txt"), "");
 }
 
@@ -166,12 +165,12 @@ TEST(CopyFile, WorksWithLittleMemoryAndReportsAFullDisk) {
     copy_file("src.txt", "dst.txt");
     EXPECT_EQ(d.read_file("dst.txt"), std::string(10000, 'z'));
     set_heap_budget(100);  // too little even for the small chunk
-    EXPECT_EQ(error_of([] { copy_file("src.txt", "dst2.txt"); }), 1001);
+    EXPECT_EQ(trap_errors([] { copy_file("src.txt", "dst2.txt"); }), 1001);
     set_heap_budget(kDefaultHeapBudget);
     set_disk_capacity(5000);
-    EXPECT_EQ(error_of([] { copy_file("src.txt", "dst3.txt"); }), 1112);
+    EXPECT_EQ(trap_errors([] { copy_file("src.txt", "dst3.txt"); }), 1112);
     EXPECT_EQ(d.read_file("dst3.txt"), std::string(5000, 'z'));
-    EXPECT_EQ(error_of([] { copy_file("missing.txt", "dst4.txt"); }), 7002);
+    EXPECT_EQ(trap_errors([] { copy_file("missing.txt", "dst4.txt"); }), 7002);
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "dst4.txt"));
 }
 
@@ -191,7 +190,7 @@ TEST(FileExists, MatchesFilesWithWildcardsButNotDirectories) {
     };
     for (const Case& c : cases) EXPECT_EQ(file_exists(c.name), c.exists) << c.name;
     inject_host_fault(HostCall::find, EACCES);
-    EXPECT_EQ(error_of([] { file_exists("*.*"); }), 7005);
+    EXPECT_EQ(trap_errors([] { file_exists("*.*"); }), 7005);
 }
 
 TEST(SmallFileOperations, CreateDeleteAndRename) {
@@ -202,12 +201,12 @@ TEST(SmallFileOperations, CreateDeleteAndRename) {
     EXPECT_EQ(d.read_file("full.txt"), "");
     EXPECT_EQ(d.read_file("new.txt"), "");
     delete_file("missing.txt");
-    EXPECT_EQ(error_of([] { delete_file("nodir\\missing.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { delete_file("nodir\\missing.txt"); }), 7003);
     delete_file("NEW.TXT");
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "new.txt"));
     rename_file("full.txt", "renamed.txt");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"renamed.txt"}));
-    EXPECT_EQ(error_of([] { create_empty_file("nodir\\x.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { create_empty_file("nodir\\x.txt"); }), 7003);
 }
 
 TEST(IsPrinterOrPort, KnowsTheDeviceNames) {
@@ -237,11 +236,11 @@ TEST(SetCurrentDirectory, ChangesDriveAndDirectory) {
     EXPECT_EQ(dos_current_directory(), start + "\\SRC\\LIB");
     set_current_directory("..\\..");
     EXPECT_EQ(dos_current_directory(), start);
-    EXPECT_EQ(error_of([] { set_current_directory("D:\\"); }), 1108);
-    EXPECT_EQ(error_of([] { set_current_directory("a:"); }), 1108);
-    EXPECT_EQ(error_of([] { set_current_directory("nowhere"); }), 7003);
+    EXPECT_EQ(trap_errors([] { set_current_directory("D:\\"); }), 1108);
+    EXPECT_EQ(trap_errors([] { set_current_directory("a:"); }), 1108);
+    EXPECT_EQ(trap_errors([] { set_current_directory("nowhere"); }), 7003);
     d.write_file("file.txt", "");
-    EXPECT_EQ(error_of([] { set_current_directory("file.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { set_current_directory("file.txt"); }), 7003);
     EXPECT_EQ(dos_current_directory(), start);
     set_current_directory("C:\\");
     EXPECT_EQ(dos_current_directory(), "C:\\");
@@ -268,7 +267,7 @@ TEST(Chunks, ReadChunkRemovesCrsAndWriteChunkChecksTheCount) {
     write_chunk(out, "", 0);
     write_chunk(out, "xyz", 3);
     set_disk_capacity(1);
-    EXPECT_EQ(error_of([&] { write_chunk(out, "uvw", 3); }), 1112);
+    EXPECT_EQ(trap_errors([&] { write_chunk(out, "uvw", 3); }), 1112);
     out.close();
     EXPECT_EQ(d.read_file("o.txt"), "xyzu");
 }

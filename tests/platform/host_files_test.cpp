@@ -18,7 +18,6 @@
 namespace kalm {
 namespace {
 
-using test::error_of;
 using test::names_in;
 
 std::string dos_form_of(const std::filesystem::path& host) {
@@ -85,7 +84,7 @@ TEST(HostFiles, CurrentDirectoryIsProgramStateInUpperCase) {
     EXPECT_EQ(dos_current_directory(), dos_form_of(d.dir()) + "\\SUB");
     dos_change_directory("\\");
     EXPECT_EQ(dos_current_directory(), "C:\\");
-    EXPECT_EQ(error_of([] { dos_change_directory("C:\\no-such-dir"); }), 7003);
+    EXPECT_EQ(trap_errors([] { dos_change_directory("C:\\no-such-dir"); }), 7003);
     EXPECT_EQ(dos_current_directory(), "C:\\");
     // The host's own current directory never moves.
     EXPECT_EQ(std::filesystem::current_path(), host_before);
@@ -95,11 +94,11 @@ TEST(HostFiles, OnlyDriveCExists) {
     TestDriver d;
     d.write_file("x.txt", "x");
     EXPECT_EQ(dos_current_drive(), 3);
-    EXPECT_EQ(error_of([] { dos_set_current_drive(1); }), 1108);
-    EXPECT_EQ(error_of([] { dos_set_current_drive(4); }), 1108);
-    EXPECT_EQ(error_of([] { dos_set_current_drive(3); }), 0);
-    EXPECT_EQ(error_of([] { read_file_to_string("A:\\x.txt"); }), 7003);
-    EXPECT_EQ(error_of([] { read_file_to_string("d:x.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { dos_set_current_drive(1); }), 1108);
+    EXPECT_EQ(trap_errors([] { dos_set_current_drive(4); }), 1108);
+    EXPECT_EQ(trap_errors([] { dos_set_current_drive(3); }), 0);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("A:\\x.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("d:x.txt"); }), 7003);
     EXPECT_EQ(read_file_to_string("c:x.txt"), "x");
     EXPECT_EQ(read_file_to_string(dos_form_of(d.dir()) + "\\X.TXT"), "x");
 }
@@ -171,7 +170,7 @@ TEST(HostFiles, ListingsAreUpperCaseAndShowOnlyFilesAndDirectories) {
     EXPECT_EQ(list(".hidden", 0), (std::vector<std::string>{}));
     EXPECT_EQ(list("pipe", kAttrHidden | kAttrSystem), (std::vector<std::string>{}));
     EXPECT_EQ(list("sub\\*.*", kAttrDirectory), (std::vector<std::string>{".", ".."}));
-    EXPECT_EQ(error_of([&] { list("nodir\\*.*", 0); }), 7003);
+    EXPECT_EQ(trap_errors([&] { list("nodir\\*.*", 0); }), 7003);
 
     DosDirectorySearch search;
     DosFindEntry e;
@@ -195,27 +194,27 @@ TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
-    EXPECT_EQ(error_of([] { write_string_to_file("PIPE", "text\n"); }), 7005);
-    EXPECT_EQ(error_of([] { read_file_to_string("pipe"); }), 7005);
-    EXPECT_EQ(error_of([] { copy_file("pipe", "copy.txt"); }), 7005);
-    EXPECT_EQ(error_of([] { copy_file("copy.txt", "pipe"); }), 7002);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("PIPE", "text\n"); }), 7005);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("pipe"); }), 7005);
+    EXPECT_EQ(trap_errors([] { copy_file("pipe", "copy.txt"); }), 7005);
+    EXPECT_EQ(trap_errors([] { copy_file("copy.txt", "pipe"); }), 7002);
     d.write_file("source.txt", "s");
-    EXPECT_EQ(error_of([] { copy_file("source.txt", "PIPE"); }), 7005);
-    EXPECT_EQ(error_of([] { write_string_to_file_with_backup("pipe", "x"); }), 7005);
-    EXPECT_EQ(error_of([] { create_empty_file("Pipe"); }), 7005);
-    EXPECT_EQ(error_of([] { rename_file("pipe", "moved"); }), 7005);
-    EXPECT_EQ(error_of([] { delete_file("pipe"); }), 7005);
+    EXPECT_EQ(trap_errors([] { copy_file("source.txt", "PIPE"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("pipe", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { create_empty_file("Pipe"); }), 7005);
+    EXPECT_EQ(trap_errors([] { rename_file("pipe", "moved"); }), 7005);
+    EXPECT_EQ(trap_errors([] { delete_file("pipe"); }), 7005);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"pipe", "source.txt"}));
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
-    EXPECT_EQ(error_of([] { read_file_to_string("C:\\dev\\null"); }), 7005);
-    EXPECT_EQ(error_of([] { write_string_to_file("C:\\DEV\\NULL", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("C:\\dev\\null"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("C:\\DEV\\NULL", "x"); }), 7005);
     // A directory is no file either.
     std::filesystem::create_directory(d.dir() / "sub");
-    EXPECT_EQ(error_of([] { read_file_to_string("SUB"); }), 7005);
-    EXPECT_EQ(error_of([] { write_string_to_file("sub", "x"); }), 7005);
-    EXPECT_EQ(error_of([] { delete_file("sub"); }), 7005);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("SUB"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("sub", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { delete_file("sub"); }), 7005);
 }
 
 TEST(HostFiles, ANameOverSixtyThreeCharactersIsRefusedAndNothingIsTouched) {
@@ -227,13 +226,13 @@ TEST(HostFiles, ANameOverSixtyThreeCharactersIsRefusedAndNothingIsTouched) {
     const auto before = names_in(d.dir());
     const std::string name = too_long + ".TXT";
     ASSERT_EQ(name.size(), 64u);
-    EXPECT_EQ(error_of([&] { write_string_to_file(name, "x"); }), 7206);
-    EXPECT_EQ(error_of([&] { create_empty_file(name); }), 7206);
-    EXPECT_EQ(error_of([&] { read_file_to_string(name); }), 7206);
-    EXPECT_EQ(error_of([&] { delete_file(name); }), 7206);
-    EXPECT_EQ(error_of([&] { rename_file("keep.txt", name); }), 7206);
-    EXPECT_EQ(error_of([&] { copy_file("keep.txt", name); }), 7206);
-    EXPECT_EQ(error_of([&] { file_exists(name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { write_string_to_file(name, "x"); }), 7206);
+    EXPECT_EQ(trap_errors([&] { create_empty_file(name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { read_file_to_string(name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { delete_file(name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { rename_file("keep.txt", name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { copy_file("keep.txt", name); }), 7206);
+    EXPECT_EQ(trap_errors([&] { file_exists(name); }), 7206);
     EXPECT_EQ(names_in(d.dir()), before);
     EXPECT_EQ(d.read_file("keep.txt"), "k");
     EXPECT_EQ(error_message_text(7206), "File name too long");
@@ -243,11 +242,11 @@ TEST(HostFiles, RenameNeverReplacesAnExistingFile) {
     TestDriver d;
     d.write_file("a.txt", "a");
     d.write_file("b.txt", "b");
-    EXPECT_EQ(error_of([] { rename_file("a.txt", "B.TXT"); }), 7005);
+    EXPECT_EQ(trap_errors([] { rename_file("a.txt", "B.TXT"); }), 7005);
     EXPECT_EQ(d.read_file("a.txt"), "a");
     EXPECT_EQ(d.read_file("b.txt"), "b");
-    EXPECT_EQ(error_of([] { rename_file("missing.txt", "c.txt"); }), 7002);
-    EXPECT_EQ(error_of([] { rename_file("a.txt", "nodir\\c.txt"); }), 7003);
+    EXPECT_EQ(trap_errors([] { rename_file("missing.txt", "c.txt"); }), 7002);
+    EXPECT_EQ(trap_errors([] { rename_file("a.txt", "nodir\\c.txt"); }), 7003);
     std::filesystem::create_directory(d.dir() / "sub");
     rename_file("A.TXT", "SUB\\MOVED.TXT");
     EXPECT_EQ(d.read_file("sub/MOVED.TXT"), "a");
@@ -270,7 +269,7 @@ TEST(HostFiles, HostErrorsBecomeDosErrorCodes) {
         TestDriver d;
         d.write_file("a.txt", "a");
         inject_host_fault(c.call, c.error);
-        const int got = error_of([&] {
+        const int got = trap_errors([&] {
             if (c.call == HostCall::rename)
                 rename_file("a.txt", "b.txt");
             else if (c.call == HostCall::remove)
@@ -313,7 +312,7 @@ TEST(HostFiles, TheDiskErrorHandlerDecidesOnHardwareFailures) {
     // Cancel fails the call with 19 + the critical code.
     inject_host_fault(HostCall::remove, ENODEV);
     answers = {DiskErrorAnswer::cancel};
-    EXPECT_EQ(error_of([] { delete_file("a.txt"); }), 7021);
+    EXPECT_EQ(trap_errors([] { delete_file("a.txt"); }), 7021);
     EXPECT_TRUE(std::filesystem::exists(d.dir() / "a.txt"));
 }
 
@@ -323,8 +322,8 @@ TEST(HostFiles, AFaultCanBeAimedAtOneFile) {
     d.write_file("b.txt", "b");
     inject_host_fault(HostCall::open, EACCES, -1, "b.txt");
     EXPECT_EQ(read_file_to_string("a.txt"), "a");
-    EXPECT_EQ(error_of([] { read_file_to_string("b.txt"); }), 7005);
-    EXPECT_EQ(error_of([] { read_file_to_string("b.txt"); }), 7005);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("b.txt"); }), 7005);
+    EXPECT_EQ(trap_errors([] { read_file_to_string("b.txt"); }), 7005);
     clear_host_faults();
     EXPECT_EQ(read_file_to_string("b.txt"), "b");
 }
@@ -404,7 +403,7 @@ TEST_F(Printer, WithNeitherThePrinterIsNotReady) {
         asked.push_back(info);
         return DiskErrorAnswer::cancel;
     });
-    EXPECT_EQ(error_of([] { write_string_to_file("PRN", "x"); }), 7021);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("PRN", "x"); }), 7021);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::device);
     EXPECT_EQ(asked[0].device, "PRN");
@@ -435,7 +434,7 @@ TEST(HostFiles, SerialPortsAreTheHostsTtyS) {
         asked.push_back(info);
         return DiskErrorAnswer::cancel;
     });
-    EXPECT_EQ(error_of([] { write_string_to_file("com9:", "x"); }), 7021);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("com9:", "x"); }), 7021);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::device);
     EXPECT_EQ(asked[0].device, "COM9");

@@ -31,26 +31,14 @@ class ScreenTest : public ::testing::Test {
     void fill_pattern(std::uint8_t attribute = 0x07) {
         for (int r = 0; r < kScreenRows; ++r)
             for (int c = 0; c < kScreenColumns; ++c)
-                video().at(r, c) = Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), attribute};
+                video().at(r, c) = Cell{static_cast<std::uint8_t>(pattern(r, c)), attribute};
     }
     static char pattern(int r, int c) { return static_cast<char>('A' + (r + c) % 26); }
 
     // Makes the text area the given absolute rectangle.
-    void area(int top, int bottom, int left, int right) {
-        ScreenState& s = screen_state();
-        s.top = static_cast<std::int16_t>(top);
-        s.bottom = static_cast<std::int16_t>(bottom);
-        s.left = static_cast<std::int16_t>(left);
-        s.right = static_cast<std::int16_t>(right);
-    }
+    void area(int top, int bottom, int left, int right) { set_text_area(top, bottom, left, right); }
 
     std::array<Cell, kScreenRows * kScreenColumns> snapshot() { return video().cells; }
 };
-
-// The run-time error number f raises, 0 when it raises none.
-template <class F>
-int error_of(F&& f) {
-    return trap_errors(std::forward<F>(f));
-}
 
 }  // namespace kalm

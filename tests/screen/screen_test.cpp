@@ -197,7 +197,7 @@ TEST_F(ScreenOutput, WindowCursorPositionsOutsideTheWindowRaise1202) {
                           {5, 0, 1202}, {0, -1, 1202}, {0, 11, 1202}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        EXPECT_EQ(error_of([&] { set_window_cursor(c.row, c.column); }), c.error);
+        EXPECT_EQ(trap_errors([&] { set_window_cursor(c.row, c.column); }), c.error);
         if (c.error == 0) {
             EXPECT_EQ(screen_state().cursor_row, 4 + c.row);
             EXPECT_TRUE(video().cursor_visible);
@@ -221,7 +221,7 @@ TEST_F(ScreenOutput, ColourFieldChangesAttributesOnlyAndChecksItsRange) {
                           {0, -1, 1, 1202}, {0, 10, 0, 1202}, {-1, 0, 1, 1202}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column << "," << c.count);
-        EXPECT_EQ(error_of([&] { colour_field(c.row, c.column, c.count, 0x4F); }), c.error);
+        EXPECT_EQ(trap_errors([&] { colour_field(c.row, c.column, c.count, 0x4F); }), c.error);
     }
     EXPECT_EQ(attr(4, 10), 0x4F);
     EXPECT_EQ(attr(4, 19), 0x4F);
@@ -331,11 +331,11 @@ TEST_F(ScreenOutput, InitVideoTakesTheCursorWhereTheCommandLineLeftIt) {
 }
 
 TEST_F(ScreenOutput, SetScreenSizeFailsWhenTheDisplayCannotShowIt) {
-    EXPECT_EQ(error_of([] { set_screen_size(25, 80); }), 0);
+    EXPECT_EQ(trap_errors([] { set_screen_size(25, 80); }), 0);
     driver.screen_device().set_size(24, 80);
-    EXPECT_EQ(error_of([] { set_screen_size(25, 80); }), 1208);
+    EXPECT_EQ(trap_errors([] { set_screen_size(25, 80); }), 1208);
     driver.screen_device().set_size(25, 79);
-    EXPECT_EQ(error_of([] { set_screen_size(25, 80); }), 1208);
+    EXPECT_EQ(trap_errors([] { set_screen_size(25, 80); }), 1208);
 }
 
 TEST_F(ScreenOutput, CellCopiesWorkFromTheOutputPosition) {

@@ -71,7 +71,7 @@ TEST_F(Windows, MakeWindowChecksGeometryAndNumber) {
         SCOPED_TRACE(testing::Message() << "number " << c.number << " at " << c.row << ","
                                         << c.column << " size " << c.height << "x" << c.width);
         const int before = free_window_slots();
-        EXPECT_EQ(error_of([&] {
+        EXPECT_EQ(trap_errors([&] {
                       make_window(c.number, 0x1F, static_cast<std::uint8_t>(c.frame), "", c.row,
                                   c.column, c.height, c.width);
                   }),
@@ -167,8 +167,8 @@ TEST_F(Windows, TheFrontMostWindowOfANumberAnswers) {
     goto_window(3);
     EXPECT_EQ(screen_state().top, 6);
     EXPECT_EQ(screen_state().attribute, 0x47);
-    EXPECT_EQ(error_of([] { window_text_attribute(9); }), 1203);
-    EXPECT_EQ(error_of([] { goto_window(9); }), 1203);
+    EXPECT_EQ(trap_errors([] { window_text_attribute(9); }), 1203);
+    EXPECT_EQ(trap_errors([] { goto_window(9); }), 1203);
 }
 
 TEST_F(Windows, GotoWindowBringsACoveredWindowBackToTheFront) {
@@ -237,7 +237,7 @@ TEST_F(Windows, AFiftiethWindowRaises1205) {
     EXPECT_EQ(free_window_slots(), 48);
     for (int i = 0; i < 48; ++i) open_window(0, 0, i, i, 0, true, 100 + i, 0x07);
     EXPECT_EQ(free_window_slots(), 0);
-    EXPECT_EQ(error_of([] { open_window(5, 6, 5, 6, 0, true, 99, 0x07); }), 1205);
+    EXPECT_EQ(trap_errors([] { open_window(5, 6, 5, 6, 0, true, 99, 0x07); }), 1205);
     EXPECT_EQ(current_window_number(), 147);
     // The whole screen's rectangle is loaded for the error's report.
     EXPECT_EQ(screen_state().bottom, 24);
@@ -253,7 +253,8 @@ TEST_F(Windows, NotEnoughMemoryRaises1002BeforeTheScreenChanges) {
     // A 10 x 20 window titled "Title" needs 400 bytes of image, 6 of title
     // and 1000 of head room.
     set_heap_budget(used + 400 + 6 + 999);
-    EXPECT_EQ(error_of([] { open_window(5, 14, 10, 29, 0x70, true, 205, 0x70, "Title"); }), 1002);
+    EXPECT_EQ(trap_errors([] { open_window(5, 14, 10, 29, 0x70, true, 205, 0x70, "Title"); }),
+              1002);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(current_window_number(), 1);
     EXPECT_EQ(screen_state().cursor_row, state.cursor_row);
@@ -270,7 +271,7 @@ TEST_F(Windows, NotEnoughMemoryRaises1002BeforeTheScreenChanges) {
 
 TEST_F(Windows, RemovePublicWindowRefusesInternalWindows) {
     open_window(5, 10, 5, 10, 0, true, kPopupWindow, 0x70);
-    EXPECT_EQ(error_of([] { remove_public_window(); }), 1209);
+    EXPECT_EQ(trap_errors([] { remove_public_window(); }), 1209);
     EXPECT_EQ(current_window_number(), kPopupWindow);
     remove_window();
     EXPECT_EQ(current_window_number(), kScreenWindow);
