@@ -97,6 +97,9 @@ constexpr CommandId kApplicationKey5 = 330;
 constexpr CommandId kApplicationKey6 = 331;
 constexpr CommandId kApplicationKey7 = 332;
 constexpr CommandId kApplicationKey8 = 333;
+constexpr bool is_application_key(CommandId c) {
+    return c >= kApplicationKey1 && c <= kApplicationKey8;
+}
 
 // Miscellaneous.
 constexpr CommandId kAuxEdit = 334;

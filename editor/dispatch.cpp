@@ -207,7 +207,7 @@ LoopStep dispatch_other_command(KeyCode c) {
         default:
             if (c >= kBlockSelect && c <= kChangeCaseForBlock)
                 block_command(c);
-            else if (c >= kApplicationKey1 && c <= kApplicationKey8)
+            else if (is_application_key(c))
                 application_key(c - kApplicationKey1 + 1);
             else
                 return dispatch_motion_command(c);

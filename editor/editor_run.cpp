@@ -76,8 +76,8 @@ bool handle_edit_command(KeyCode c) {
     if (ends_run(c)) return false;
     const TextPos before = s.cursor;
     if (s.block_marking) {
-        const bool block_key = (c >= kBlockSelect && c <= kCopyBlockFromFile) ||
-                               (c >= kApplicationKey1 && c <= kApplicationKey8);
+        const bool block_key =
+            (c >= kBlockSelect && c <= kCopyBlockFromFile) || is_application_key(c);
         if (block_key) {
             dispatch_other_command(c);
         } else if (dispatch_view_command(c) == LoopStep::stop) {
@@ -134,7 +134,7 @@ bool goes_to_edit_dispatcher_in_view(KeyCode c) {
         case kShowHelpFile:
             return true;
         default:
-            return c >= kApplicationKey1 && c <= kApplicationKey8;
+            return is_application_key(c);
     }
 }
 
