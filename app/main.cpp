@@ -24,9 +24,8 @@ constexpr const char* kHelpText =
     "Usage: kalm [FILE]\n"
     "A full-screen program editor for an 80 x 25 terminal.\n"
     "\n"
-    "With FILE, kalm edits that file (a backup copy of it is made first);\n"
-    "without one, it lets you pick a file from a directory list.\n"
-    "F1 shows the keys, F10 or Ctrl-K D ends editing.\n"
+    "kalm edits FILE, making a backup copy of it first.\n"
+    "F2 or Ctrl-K S saves, F10 or Ctrl-K D ends editing.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
