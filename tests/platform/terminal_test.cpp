@@ -172,20 +172,21 @@ struct ColourCase {
 
 // CGA black, blue, green, cyan, red, magenta, brown, grey are ANSI 0, 4, 2,
 // 6, 1, 5, 3, 7; intensity is a bright colour with 16 colours, bold with 8;
-// without colours a background is reverse video.
+// without colours a background is reverse video. Only what differs from
+// the grey on black before goes out.
 const ColourCase kColourCases[] = {
-    {"xterm-256color", 0x1F, {"[97m", "[44m"}},
-    {"xterm-256color", 0x70, {"[30m", "[47m"}},
-    {"xterm-256color", 0x34, {"[31m", "[46m"}},
-    {"xterm-256color", 0x08, {"[90m", "[40m"}},
-    {"xterm-256color", 0x62, {"[32m", "[43m"}},
-    {"xterm-256color", 0x8E, {"5m", "[93m", "[40m"}},
-    {"screen", 0x1F, {";1m", "[37m", "[44m"}},
-    {"screen", 0x34, {"[31m", "[46m"}, {";1m", "[1m", ";1;"}},
-    {"screen", 0x8E, {"1;5m", "[33m", "[40m"}},
-    {"xterm-mono", 0x1F, {"[1m", "[7m"}},
-    {"xterm-mono", 0x70, {"[7m"}, {"[1m"}},
-    {"xterm-mono", 0x0F, {"[1m"}, {"[7m"}},
+    {"xterm-256color", 0x1F, {"\x1b[97;44m"}},
+    {"xterm-256color", 0x70, {"\x1b[30;47m"}},
+    {"xterm-256color", 0x34, {"\x1b[31;46m"}},
+    {"xterm-256color", 0x08, {"\x1b[90m"}, {"40m"}},
+    {"xterm-256color", 0x62, {"\x1b[32;43m"}},
+    {"xterm-256color", 0x8E, {"\x1b[5;93m"}, {"40m"}},
+    {"screen", 0x1F, {"\x1b[1m", "\x1b[37m", "\x1b[44m"}},
+    {"screen", 0x34, {"\x1b[31m", "\x1b[46m"}, {"\x1b[1m"}},
+    {"screen", 0x8E, {"\x1b[1m", "\x1b[5m", "\x1b[33m", "\x1b[40m"}},
+    {"xterm-mono", 0x1F, {"\x1b[1;7m"}},
+    {"xterm-mono", 0x70, {"\x1b[7m"}, {"1"}},
+    {"xterm-mono", 0x0F, {"\x1b[1m"}, {"7"}},
 };
 
 TEST(TerminalScreen, MapsCgaColoursToAnsiColours) {

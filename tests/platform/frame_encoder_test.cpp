@@ -1,0 +1,212 @@
+// The byte stream of a frame, exactly: what an xterm gets for a typed
+// character, a page of new lines, a colour change.
+#include "platform/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/terminfo.h"
+
+namespace kalm {
+namespace {
+
+TerminalCaps caps_of(const char* type) {
+    EXPECT_TRUE(load_terminfo(type, -1)) << type;
+    TerminalCaps caps = TerminalCaps::from_terminfo(true);
+    free_terminfo();
+    return caps;
+}
+
+std::string visible(const std::string& s) {
+    std::string r;
+    for (unsigned char c : s) {
+        if (c == 0x1B)
+            r += "\\e";
+        else if (c < 0x20)
+            r += "\\x" + std::to_string(c);
+        else
+            r += static_cast<char>(c);
+    }
+    return r;
+}
+
+void put(VideoMemory& v, int row, int column, std::string_view text, std::uint8_t attr = 0x1F) {
+    for (char ch : text) v.at(row, column++) = Cell{static_cast<std::uint8_t>(ch), attr};
+}
+
+// A window in white on blue with the column on its status line.
+VideoMemory window_screen() {
+    VideoMemory v;
+    for (Cell& c : v.cells) c = Cell{' ', 0x1F};
+    put(v, 1, 30, "Col 4");
+    put(v, 5, 0, "abc");
+    put(v, 6, 0, "abcdef");
+    put(v, 8, 0, "line 10 abc");
+    put(v, 9, 0, "line 11 abcdef");
+    put(v, 10, 0, "line 12");
+    v.cursor_row = 5;
+    v.cursor_column = 3;
+    return v;
+}
+
+struct FrameCase {
+    const char* what;
+    std::function<void(VideoMemory&)> change;
+    std::string bytes;
+};
+
+const FrameCase kFrameCases[] = {
+    {"a character typed at a line's end: the character, the column digit, and the "
+     "cursor saved and restored around it",
+     [](VideoMemory& v) {
+         put(v, 5, 3, "d");
+         put(v, 1, 34, "5");
+         v.cursor_column = 4;
+     },
+     "d\x1b" "7\x1b[2;35H5\x1b" "8"},
+    {"a character typed inside a line: the cells that moved and the digit",
+     [](VideoMemory& v) {
+         put(v, 6, 2, "Xcdef");
+         put(v, 1, 34, "3");
+         v.cursor_row = 6;
+         v.cursor_column = 3;
+     },
+     // From (5,3) to (6,2): a line down and a step back.
+     "\n\bX\x1b" "7cdef\x1b[2;35H3\x1b" "8"},
+    {"new lines of a page: only the changed digits, the shorter line erased to its end",
+     [](VideoMemory& v) {
+         put(v, 8, 0, "line 30 abc");
+         put(v, 9, 0, "line 31 ab    ");
+         put(v, 10, 0, "line 32 xyz");
+         v.cursor_row = 8;
+         v.cursor_column = 0;
+     },
+     "\x1b[9;6H3\n\b3\x1b[4C\x1b[K\n\x1b[6G32 xyz\x1b[9d\r"},
+    {"a colour change: one merged sequence, the cursor restored with its colours",
+     [](VideoMemory& v) { v.at(3, 10) = Cell{'A', 0x4E}; },
+     "\x1b" "7\x1b[4;11H\x1b[93;41mA\x1b" "8"},
+    {"blink added: only the blink", [](VideoMemory& v) { v.at(3, 10) = Cell{'A', 0x9F}; },
+     "\x1b" "7\x1b[4;11H\x1b[5mA\x1b" "8"},
+    {"two colours on a row: each sent once",
+     [](VideoMemory& v) {
+         put(v, 3, 10, "ab", 0x70);
+         put(v, 3, 12, "cd", 0x70);
+         put(v, 3, 14, "e", 0x1F);
+     },
+     "\x1b" "7\x1b[4;11H\x1b[30;47mabcd\x1b[97;44me\x1b" "8"},
+    {"the cursor hidden", [](VideoMemory& v) { v.cursor_visible = false; }, "\x1b[?25l"},
+    {"nothing changed", [](VideoMemory&) {}, ""},
+};
+
+TEST(FrameEncoder, SendsTheShortestByteStreamForAChange) {
+    const TerminalCaps caps = caps_of("xterm-256color");
+    for (const FrameCase& c : kFrameCases) {
+        FrameEncoder encoder(caps, 25, 80);
+        VideoMemory video = window_screen();
+        std::string out;
+        encoder.encode(video, out);
+        c.change(video);
+        out.clear();
+        encoder.encode(video, out);
+        EXPECT_EQ(visible(out), visible(c.bytes)) << c.what;
+    }
+}
+
+TEST(FrameEncoder, ColoursAreSentOnlyWhenTheyChange) {
+    FrameEncoder encoder(caps_of("xterm-256color"), 25, 80);
+    VideoMemory video = window_screen();
+    video.cursor_row = 3;
+    video.cursor_column = 10;
+    std::string out;
+    encoder.encode(video, out);
+    const auto frame = [&] {
+        out.clear();
+        encoder.encode(video, out);
+        return visible(out);
+    };
+    video.at(3, 10) = Cell{'A', 0x9F};
+    EXPECT_EQ(frame(), visible("\x1b[5mA\b"));
+    // Blink cannot be taken away alone: a reset with the colours.
+    video.at(3, 10) = Cell{'B', 0x1F};
+    EXPECT_EQ(frame(), visible("\x1b[0;97;44mB\b"));
+    // No reset at the end of an update: the next one goes on in its colours
+    // (and writes the B again rather than move over it).
+    video.at(3, 11) = Cell{'C', 0x1F};
+    EXPECT_EQ(frame(), visible("BC\b\b"));
+}
+
+struct PenCase {
+    const char* type;
+    std::uint8_t attr;
+    std::string sequence;  // the clear, then what sets the colour
+};
+
+// CGA black, blue, green, cyan, red, magenta, brown, grey are ANSI 0, 4, 2,
+// 6, 1, 5, 3, 7; intensity is a bright colour with 16 colours, bold with 8;
+// without colours a background is reverse video.
+const PenCase kPenCases[] = {
+    {"xterm-256color", 0x1F, "\x1b[H\x1b[2J\x1b[?25l\x1b[97;44m"},
+    {"xterm-256color", 0x70, "\x1b[H\x1b[2J\x1b[?25l\x1b[30;47m"},
+    {"xterm-256color", 0x34, "\x1b[H\x1b[2J\x1b[?25l\x1b[31;46m"},
+    {"xterm-256color", 0x08, "\x1b[H\x1b[2J\x1b[?25l\x1b[90;40m"},
+    {"xterm-256color", 0x62, "\x1b[H\x1b[2J\x1b[?25l\x1b[32;43m"},
+    {"xterm-256color", 0x8E, "\x1b[H\x1b[2J\x1b[?25l\x1b[5;93;40m"},
+    {"xterm", 0x1F, "\x1b[H\x1b[2J\x1b[?25l\x1b[1;37;44m"},
+    {"xterm", 0x34, "\x1b[H\x1b[2J\x1b[?25l\x1b[31;46m"},
+    // No cursor to hide here.
+    {"xterm-mono", 0x1F, "\x1b[H\x1b[2J\x1b[1;7m"},
+    {"xterm-mono", 0x70, "\x1b[H\x1b[2J\x1b[7m"},
+    {"xterm-mono", 0x0F, "\x1b[H\x1b[2J\x1b[1m"},
+    // Its reset is no plain SGR: the pieces one by one.
+    {"screen", 0x8E, "\x1b[H\x1b[J\x1b[?25l\x1b[1m\x1b[5m\x1b[33m\x1b[40m"},
+};
+
+TEST(FrameEncoder, MapsCgaColoursToTheTerminalsColours) {
+    for (const PenCase& c : kPenCases) {
+        FrameEncoder encoder(caps_of(c.type), 25, 80);
+        VideoMemory video;
+        video.cursor_visible = false;
+        video.at(0, 0) = Cell{'X', c.attr};
+        std::string out;
+        encoder.encode(video, out);
+        // The frame opens with the reset and the clear; the first cell in
+        // its colour follows.
+        const std::size_t x = out.find('X');
+        ASSERT_NE(x, std::string::npos) << c.type;
+        const std::string before = out.substr(0, x);
+        EXPECT_TRUE(before.size() >= c.sequence.size() &&
+                    before.compare(before.size() - c.sequence.size(), c.sequence.size(),
+                                   c.sequence) == 0)
+            << c.type << " " << int(c.attr) << ": " << visible(before);
+    }
+}
+
+TEST(FrameEncoder, ATerminalWiderThanTheScreenKeepsItsBlankOutsideIt) {
+    FrameEncoder encoder(caps_of("xterm-256color"), 30, 100);
+    VideoMemory video = window_screen();
+    std::string out;
+    encoder.encode(video, out);
+    // Erase to the end of the line would colour columns 80..99: the blanks
+    // are erased by count.
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << visible(out);
+    EXPECT_NE(out.find("\x1b[77X"), std::string::npos) << visible(out);
+}
+
+TEST(FrameEncoder, AFullFrameStartsWithAClearedScreen) {
+    FrameEncoder encoder(caps_of("xterm-256color"), 25, 80);
+    VideoMemory video = window_screen();
+    std::string out;
+    encoder.encode(video, out);
+    EXPECT_EQ(out.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u) << visible(out);
+    // A blue screen with a few words: erased rows, not 2000 blanks.
+    EXPECT_LT(out.size(), 400u) << visible(out);
+    encoder.invalidate();
+    out.clear();
+    encoder.encode(video, out);
+    EXPECT_EQ(out.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kalm
