@@ -349,7 +349,10 @@ void Terminal::beep() {
 void Terminal::update_size() {
     if (restored_) return;
     struct winsize ws {};
-    if (ioctl(output_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    const auto size_of = [&ws](int fd) {
+        return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+    };
+    if (size_of(output_fd_) || size_of(input_fd_)) {
         rows_ = ws.ws_row;
         columns_ = ws.ws_col;
     } else if (rows_ == 0) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -140,6 +141,57 @@ TEST(TerminalScreen, PresentsOnlyTheCellsThatChanged) {
     // Nothing changed: next to nothing goes out.
     screen.present(video);
     EXPECT_LT(pty.take_output().size(), 10u);
+}
+
+// Each write() to a packet socket arrives as one packet: the frames can be
+// counted.
+TEST(TerminalScreen, EachFrameLeavesInOneWrite) {
+    Pty pty(25, 80);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
+    Terminal::Options o = pty_options(pty);
+    o.output_fd = sockets[0];
+    std::vector<std::string> packets;
+    const auto take_packets = [&] {
+        packets.clear();
+        char buffer[65536];
+        while (true) {
+            pollfd p{sockets[1], POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            const ssize_t n = ::recv(sockets[1], buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            packets.emplace_back(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    {
+        Terminal terminal(o);
+        TerminalScreen screen(terminal);
+        VideoMemory video = lettered_screen();
+        // The first frame brings the program's screen with it.
+        screen.present(video);
+        take_packets();
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(packets[0].rfind("\x1b[?1049h", 0), 0u);
+        EXPECT_GT(packets[0].size(), 2000u);
+        for (int i = 0; i < 10; ++i) {
+            for (int c = 0; c < 80; c += 7) video.at((i * 3) % 25, c) = Cell{'#', 0x1F};
+            video.cursor_row = i;
+            screen.present(video);
+            take_packets();
+            EXPECT_EQ(packets.size(), 1u) << "frame " << i;
+        }
+        // Nothing changed: no write at all.
+        screen.present(video);
+        take_packets();
+        EXPECT_TRUE(packets.empty());
+    }
+    // The way out is one write too, with pastes plain again.
+    take_packets();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_NE(packets[0].find("\x1b[?2004l"), std::string::npos);
+    EXPECT_NE(packets[0].find("\x1b[?1049l"), std::string::npos);
+    ::close(sockets[0]);
+    ::close(sockets[1]);
 }
 
 TEST(TerminalScreen, ShowsCodePage437GlyphsAsUnicodeOrAsciiStandIns) {
