@@ -75,7 +75,9 @@ bool handle_edit_command(KeyCode c) {
     EditorState& s = editor_state();
     if (ends_run(c)) return false;
     const TextPos before = s.cursor;
-    if (s.block_marking) {
+    if (c == kPasteKeyCode) {
+        insert_pasted_text(read_pasted_text());
+    } else if (s.block_marking) {
         const bool block_key =
             (c >= kBlockSelect && c <= kCopyBlockFromFile) || is_application_key(c);
         if (block_key) {
@@ -117,7 +119,12 @@ void edit_loop() {
             s.keys_waiting = editor_key_pressed();
             if (!s.keys_waiting) status_line_numbers();
         }
-        if (!handle_edit_command(read_editor_command())) return;
+        // A paste goes into the text whole; while marking a block, or where
+        // Enter ends the run (a field), it comes as typed keys.
+        const bool paste_whole = !s.block_marking && !s.enter_ends_run;
+        if (!handle_edit_command(paste_whole ? read_editor_command_or_paste()
+                                             : read_editor_command()))
+            return;
     }
 }
 

@@ -321,6 +321,8 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         std::size_t n = 0;
         typed[n++] = k;
         if (k == 0) typed[n++] = read_key_byte();
+        if (k == 0 && typed[1] == bios::kPasteStart && keyboard_state().paste_accepted)
+            return kPasteKeyCode;
         for (;;) {
             Lookup found = look_up(typed, first);
             if (found.command == 0 && !found.prefix) found = look_up(typed, second);
@@ -349,6 +351,32 @@ KeyCode read_editor_command() {
     FlagScope no_pause(keyboard_state().pause_on_ctrl_s, false);
     show_cursor();
     return read_command_keys(false, editor_key_table(), global_key_table());
+}
+
+KeyCode read_editor_command_or_paste() {
+    FlagScope accept(keyboard_state().paste_accepted, true);
+    return read_editor_command();
+}
+
+std::string read_pasted_text() {
+    KeyboardState& k = keyboard_state();
+    // Pasted bytes are text: a Ctrl-S in it must not pause.
+    FlagScope no_pause(k.pause_on_ctrl_s, false);
+    FlagScope no_hot_key(k.hot_key_enabled, false);
+    std::string text;
+    bool after_cr = false;
+    for (;;) {
+        const std::uint8_t b = read_key_byte();
+        if (b == 0) {
+            if (read_key_byte() == bios::kPasteEnd) break;
+            continue;
+        }
+        const bool lf_of_crlf = after_cr && b == bios::kLineFeed;
+        after_cr = b == bios::kEnter;
+        if (lf_of_crlf || text.size() >= kMaxPastedText) continue;
+        text += static_cast<char>(b == bios::kEnter ? bios::kLineFeed : b);
+    }
+    return text;
 }
 
 KeyCode read_global_command() {
