@@ -244,6 +244,12 @@ void push_key_sequence(const KeySequence& sequence) {
 }
 
 void push_command_keys(KeyCode code, TableOrder order) {
+    if (code == kPasteKeyCode) {
+        // The mark is not pushed back into the buffer, which the paste has
+        // most likely filled: the next reader is told instead.
+        keyboard_state().paste_waiting = true;
+        return;
+    }
     if (code < kFirstEditorCommand) {
         unread_key_byte(static_cast<std::uint8_t>(code & 0xFF));
         return;
@@ -313,6 +319,12 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         }
     } hide_on_return{show_cursor_flag};
 
+    KeyboardState& state = keyboard_state();
+    if (state.paste_waiting) {
+        // Otherwise the paste's text follows as typed keys.
+        state.paste_waiting = false;
+        if (state.paste_accepted) return kPasteKeyCode;
+    }
     for (;;) {
         const std::uint8_t k = read_key_byte();
         if (!starts_sequence(k)) return k;
@@ -321,7 +333,7 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         std::size_t n = 0;
         typed[n++] = k;
         if (k == 0) typed[n++] = read_key_byte();
-        if (k == 0 && typed[1] == bios::kPasteStart && keyboard_state().paste_accepted)
+        if (k == 0 && typed[1] == bios::kPasteStart && state.paste_accepted)
             return kPasteKeyCode;
         for (;;) {
             Lookup found = look_up(typed, first);

@@ -33,10 +33,13 @@ struct KeyboardState {
     // The command reader hands a paste over whole (kPasteKeyCode) instead
     // of as typed keys.
     bool paste_accepted = false;
+    // A paste taken by a reader and handed on with push_command_keys.
+    bool paste_waiting = false;
 };
 
 // What read_editor_command_or_paste returns for a paste; its text is then
-// read with read_pasted_text.
+// read with read_pasted_text (or, with push_command_keys, left for the
+// next reader).
 constexpr KeyCode kPasteKeyCode = 0x1FF;
 // A paste is kept up to this many bytes: one more than any text may hold,
 // so that a longer one is refused whole.

@@ -80,6 +80,24 @@ TEST(Paste, FortyLinesComeInOneStepAndOneRedraw) {
     EXPECT_EQ(r.text, expected + "end");
 }
 
+TEST(Paste, TakesTheStartMessageAwayAndGoesIntoTheText) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "  x", .message = "Welcome"}, r);
+    ASSERT_NE(d.dump().find("Welcome"), std::string::npos);
+    // Longer than the typeahead buffer, which the paste fills meanwhile.
+    std::string keys = "<PasteStart>";
+    std::string expected;
+    for (int i = 1; i <= 20; ++i) {
+        keys += "  pasted line " + std::to_string(i) + "\r";
+        expected += "  pasted line " + std::to_string(i) + "\n";
+    }
+    d.type(keys + "<PasteEnd>");
+    EXPECT_EQ(d.dump().find("Welcome"), std::string::npos) << d.dump();
+    EXPECT_EQ(text_now(), expected + "  x");
+    EXPECT_EQ(check_invariant(), "");
+}
+
 TEST(Paste, ThatPassesTheTextLimitIsRefusedWholeWith1501) {
     std::string text(65500, 'a');
     for (std::size_t i = 70; i < text.size(); i += 71) text[i] = '\n';

@@ -210,3 +210,169 @@ TEST(FrameEncoder, AFullFrameStartsWithAClearedScreen) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// Just enough of an xterm to replay frames: cursor moves, erases, the
+// cursor save, text; colours are taken as the cells' attributes.
+class Replay {
+  public:
+    explicit Replay(const FrameEncoder& encoder) : encoder_(encoder) {}
+    void feed(const std::string& s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1B) {
+                i = escape(s, i + 1);
+            } else if (c == '\n') {
+                if (row_ < 24) ++row_;
+            } else if (c == '\r') {
+                column_ = 0;
+            } else if (c == '\b') {
+                if (column_ > 0) --column_;
+            } else if (c >= 0x20) {
+                ASSERT_LT(column_, 80) << "a character past the edge";
+                cells_[row_ * 80 + column_] = Cell{c, 0};
+                pens_[row_ * 80 + column_] = pen_;
+                if (column_ < 79) ++column_;
+            }
+        }
+    }
+    bool shows(const VideoMemory& v, std::string& why) const {
+        for (int i = 0; i < 2000; ++i) {
+            if (cells_[i].ch != v.cells[i].ch || !(pens_[i] == encoder_.pen_of(v.cells[i].attr))) {
+                why = "cell " + std::to_string(i / 80) + "," + std::to_string(i % 80);
+                return false;
+            }
+        }
+        if (v.cursor_visible && (row_ != v.cursor_row || column_ != v.cursor_column)) {
+            why = "cursor at " + std::to_string(row_) + "," + std::to_string(column_);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    std::size_t escape(const std::string& s, std::size_t i) {
+        if (s[i] == '7') {
+            saved_row_ = row_, saved_column_ = column_, saved_pen_ = pen_;
+            return i;
+        }
+        if (s[i] == '8') {
+            row_ = saved_row_, column_ = saved_column_, pen_ = saved_pen_;
+            return i;
+        }
+        if (s[i] == '(') return i + 1;
+        // CSI [?] params final
+        ++i;
+        bool question = false;
+        if (s[i] == '?') question = true, ++i;
+        std::vector<int> p{0};
+        for (; (s[i] >= '0' && s[i] <= '9') || s[i] == ';'; ++i) {
+            if (s[i] == ';')
+                p.push_back(0);
+            else
+                p.back() = p.back() * 10 + (s[i] - '0');
+        }
+        const int n = std::max(p[0], 1);
+        if (question) return i;
+        switch (s[i]) {
+            case 'H':
+                row_ = n - 1;
+                column_ = (p.size() > 1 ? std::max(p[1], 1) : 1) - 1;
+                if (p.size() == 1 && p[0] == 0) row_ = column_ = 0;
+                break;
+            case 'J':
+                for (int k = 0; k < 2000; ++k) cells_[k] = Cell{' ', 0}, pens_[k] = pen_;
+                break;
+            case 'K':
+                for (int c = column_; c < 80; ++c) erase(c);
+                break;
+            case 'X':
+                for (int c = column_; c < std::min(80, column_ + n); ++c) erase(c);
+                break;
+            case 'G':
+                column_ = n - 1;
+                break;
+            case 'd':
+                row_ = n - 1;
+                break;
+            case 'C':
+                column_ = std::min(79, column_ + n);
+                break;
+            case 'D':
+                column_ = std::max(0, column_ - n);
+                break;
+            case 'A':
+                row_ = std::max(0, row_ - n);
+                break;
+            case 'm':
+                sgr(p);
+                break;
+            default:
+                ADD_FAILURE() << "unknown sequence " << s[i];
+        }
+        return i;
+    }
+    void erase(int c) {
+        cells_[row_ * 80 + c] = Cell{' ', 0};
+        pens_[row_ * 80 + c] = pen_;
+    }
+    void sgr(const std::vector<int>& p) {
+        for (int v : p) {
+            if (v == 0) pen_ = Pen{};
+            if (v == 1) pen_.bold = true;
+            if (v == 5) pen_.blink = true;
+            if (v == 7) pen_.reverse = true;
+            if (v >= 30 && v <= 37) pen_.foreground = v - 30;
+            if (v >= 90 && v <= 97) pen_.foreground = v - 90 + 8;
+            if (v >= 40 && v <= 47) pen_.background = v - 40;
+        }
+    }
+
+    const FrameEncoder& encoder_;
+    std::array<Cell, 2000> cells_{};
+    std::array<Pen, 2000> pens_{};
+    int row_ = 0, column_ = 0, saved_row_ = 0, saved_column_ = 0;
+    Pen pen_, saved_pen_;
+};
+
+TEST(FrameEncoder, ReplayedFramesShowTheScreenExactly) {
+    FrameEncoder encoder(caps_of("xterm-256color"), 25, 80);
+    Replay terminal(encoder);
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](int n) {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    VideoMemory video;
+    const std::uint8_t attrs[] = {0x1F, 0x1F, 0x1F, 0x70, 0x07, 0x9E, 0x4F};
+    for (int frame = 0; frame < 400; ++frame) {
+        // Some rows rewritten as lines of text (indented, of any length),
+        // some cells here and there, the cursor somewhere.
+        for (int k = random(4); k > 0; --k) {
+            const int r = random(25);
+            const std::uint8_t attr = attrs[random(7)];
+            const int indent = random(12), length = random(70);
+            for (int c = 0; c < 80; ++c) {
+                const bool text = c >= indent && c < indent + length && random(6) != 0;
+                video.at(r, c) = Cell{static_cast<std::uint8_t>(text ? 'a' + random(26) : ' '), attr};
+            }
+        }
+        for (int k = random(6); k > 0; --k)
+            video.at(random(25), random(80)) =
+                Cell{static_cast<std::uint8_t>('A' + random(26)), attrs[random(7)]};
+        video.cursor_row = random(25);
+        video.cursor_column = random(80);
+        video.cursor_visible = random(8) != 0;
+        std::string out;
+        encoder.encode(video, out);
+        terminal.feed(out);
+        std::string why;
+        ASSERT_TRUE(terminal.shows(video, why)) << "frame " << frame << ": " << why << "\n"
+                                                << visible(out);
+    }
+}
+
+}  // namespace
+}  // namespace kalm
