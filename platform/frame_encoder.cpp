@@ -38,10 +38,6 @@ bool sgr_params(const std::string& s, std::string& params) {
                        [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void shortest(std::string& best, std::string candidate, bool& have) {
     if (!have || candidate.size() < best.size()) {
         best = std::move(candidate);
@@ -94,9 +90,13 @@ FrameEncoder::FrameEncoder(TerminalCaps caps, int rows, int columns)
     for (int b = 0; b < 256; ++b)
         glyph_[b] = caps_.utf8 ? utf8_of(kCp437Unicode[b]) : std::string(1, kCp437Ascii[b]);
     // Pens can be merged into one sequence only when every piece is an SGR
-    // sequence and the reset is one too.
+    // sequence and the reset is one too, besides the character set it may
+    // also reset (this program never changes it).
     std::string p;
-    merge_sgr_ = ends_with(caps_.sgr0, "\x1b[m") || ends_with(caps_.sgr0, "\x1b[0m");
+    std::string reset = caps_.sgr0;
+    for (const std::string piece : {"\x1b(B", "\x0f"})
+        if (const auto at = reset.find(piece); at != std::string::npos) reset.erase(at, piece.size());
+    merge_sgr_ = reset == "\x1b[m" || reset == "\x1b[0m";
     for (const std::string* s : {&caps_.bold, &caps_.blink, &caps_.reverse})
         if (!s->empty() && !sgr_params(*s, p)) merge_sgr_ = false;
     for (int i = 0; i < caps_.colours; ++i)

@@ -159,8 +159,9 @@ const PenCase kPenCases[] = {
     {"xterm-mono", 0x1F, "\x1b[H\x1b[2J\x1b[1;7m"},
     {"xterm-mono", 0x70, "\x1b[H\x1b[2J\x1b[7m"},
     {"xterm-mono", 0x0F, "\x1b[H\x1b[2J\x1b[1m"},
-    // Its reset is no plain SGR: the pieces one by one.
-    {"screen", 0x8E, "\x1b[H\x1b[J\x1b[?25l\x1b[1m\x1b[5m\x1b[33m\x1b[40m"},
+    {"screen", 0x8E, "\x1b[H\x1b[J\x1b[?25l\x1b[1;5;33;40m"},
+    // No colours, no cursor to hide; the reset's padding is left out.
+    {"vt100", 0x8F, "\x1b[m\x0f\x1b[H\x1b[J\x1b[1;5m"},
 };
 
 TEST(FrameEncoder, MapsCgaColoursToTheTerminalsColours) {

@@ -233,9 +233,11 @@ const ColourCase kColourCases[] = {
     {"xterm-256color", 0x08, {"\x1b[90m"}, {"40m"}},
     {"xterm-256color", 0x62, {"\x1b[32;43m"}},
     {"xterm-256color", 0x8E, {"\x1b[5;93m"}, {"40m"}},
-    {"screen", 0x1F, {"\x1b[1m", "\x1b[37m", "\x1b[44m"}},
-    {"screen", 0x34, {"\x1b[31m", "\x1b[46m"}, {"\x1b[1m"}},
-    {"screen", 0x8E, {"\x1b[1m", "\x1b[5m", "\x1b[33m", "\x1b[40m"}},
+    // Without erase in the background colour the blank screen is written
+    // out, and its cursor saved before the first colour.
+    {"screen", 0x1F, {"\x1b[1;37;44m"}},
+    {"screen", 0x34, {"\x1b[31;46m"}, {"\x1b[1;"}},
+    {"screen", 0x8E, {"\x1b[1;5;33;40m"}},
     {"xterm-mono", 0x1F, {"\x1b[1;7m"}},
     {"xterm-mono", 0x70, {"\x1b[7m"}, {"1"}},
     {"xterm-mono", 0x0F, {"\x1b[1m"}, {"7"}},
