@@ -168,17 +168,40 @@ void FrameEncoder::set_pen(const Pen& p, std::string& out) {
     pen_known_ = true;
 }
 
+// The one-parameter capabilities are formatted once for each value.
+const std::string& FrameEncoder::format(Cap cap, int value) const {
+    static const std::string none;
+    if (value < 0 || value >= kCachedValues) return none;
+    std::string& s = cached_[static_cast<int>(cap)][value];
+    if (s.empty()) {
+        const std::string* formats[] = {&caps_.hpa, &caps_.vpa, &caps_.cuf, &caps_.cub, &caps_.ech};
+        s = terminfo_format(*formats[static_cast<int>(cap)], value);
+    }
+    return s;
+}
+
+const std::string& FrameEncoder::cup(int row, int column) const {
+    static std::string other;
+    if (row < 0 || row >= kScreenRows || column < 0 || column >= kScreenColumns) {
+        other = terminfo_format(caps_.cup, row, column);
+        return other;
+    }
+    std::string& s = cached_cup_[row * kScreenColumns + column];
+    if (s.empty()) s = terminfo_format(caps_.cup, row, column);
+    return s;
+}
+
 // The shortest way along a row from column `from` to `to`.
 std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
                                                     const VideoMemory& video) const {
     if (from == to) return std::string();
     std::string best;
     bool have = false;
-    if (!caps_.hpa.empty()) shortest(best, terminfo_format(caps_.hpa, to), have);
+    if (!caps_.hpa.empty()) shortest(best, format(Cap::hpa, to), have);
     if (to > from) {
         const int n = to - from;
         if (n == 1 && !caps_.cuf1.empty()) shortest(best, caps_.cuf1, have);
-        if (!caps_.cuf.empty()) shortest(best, terminfo_format(caps_.cuf, n), have);
+        if (!caps_.cuf.empty()) shortest(best, format(Cap::cuf, n), have);
         // Writing the cells in between again, when they are what the
         // terminal shows and need no other colour.
         if (n <= kMaxRewrite && valid_ && pen_known_ && row >= 0) {
@@ -198,14 +221,14 @@ std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
             for (int i = 0; i < n; ++i) backs += caps_.cub1;
             shortest(best, backs, have);
         }
-        if (!caps_.cub.empty()) shortest(best, terminfo_format(caps_.cub, n), have);
+        if (!caps_.cub.empty()) shortest(best, format(Cap::cub, n), have);
         if (!caps_.cr.empty()) {
             std::string s = caps_.cr;
             if (to > 0) {
                 if (to == 1 && !caps_.cuf1.empty())
                     s += caps_.cuf1;
                 else if (!caps_.cuf.empty())
-                    s += terminfo_format(caps_.cuf, to);
+                    s += format(Cap::cuf, to);
                 else
                     s.clear();
             }
@@ -219,14 +242,14 @@ std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
 // Moves the terminal's cursor to (row, column) the shortest way.
 void FrameEncoder::move_to(int row, int column, const VideoMemory& video, std::string& out) {
     if (row == row_ && column == column_) return;
-    std::string best = terminfo_format(caps_.cup, row, column);
+    std::string best = cup(row, column);
     if (row_ >= 0 && column_ >= 0) {
         bool have = true;
         if (row == row_) {
             if (auto h = horizontal(column_, column, row, video)) shortest(best, *h, have);
         } else {
             std::vector<std::string> verticals;
-            if (!caps_.vpa.empty()) verticals.push_back(terminfo_format(caps_.vpa, row));
+            if (!caps_.vpa.empty()) verticals.push_back(format(Cap::vpa, row));
             const int down = row - row_;
             if (down > 0 && down <= 2 && !caps_.cud1.empty()) {
                 std::string s;
@@ -254,10 +277,20 @@ void FrameEncoder::put_cell(int row, int column, const VideoMemory& video, std::
         return;
     const Cell& cell = video.at(row, column);
     move_to(row, column, video, out);
+    note_target(out);
     set_pen(pen_of(cell.attr), out);
     out += glyph_[cell.ch];
     show(row, column, cell);
     if (++column_ >= columns_) row_ = column_ = -1;  // the wrap is pending
+    note_target(out);
+}
+
+void FrameEncoder::note_target(const std::string& out) {
+    if (row_ == target_row_ && column_ == target_column_ && row_ >= 0) {
+        saved_at_ = out.size();
+        saved_pen_ = pen_;
+        saved_pen_known_ = pen_known_;
+    }
 }
 
 void FrameEncoder::set_cursor_visible(bool visible, std::string& out) {
@@ -284,19 +317,12 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
     const int target_row = visible ? video.cursor_row : -1;
     const int target_column = std::min(video.cursor_column, kScreenColumns - 1);
     if (!visible) set_cursor_visible(false, out);
-    // Where the cursor passed its final place, a save there and a restore
+    // Where the cursor passes its final place, a save there and a restore
     // at the end may be cheaper than the move back.
-    std::size_t saved_at = std::string::npos;
-    Pen saved_pen;
-    bool saved_pen_known = false;
-    const auto note_target = [&] {
-        if (row_ == target_row && column_ == target_column) {
-            saved_at = out.size();
-            saved_pen = pen_;
-            saved_pen_known = pen_known_;
-        }
-    };
-    note_target();
+    target_row_ = target_row;
+    target_column_ = target_column;
+    saved_at_ = std::string::npos;
+    note_target(out);
     const bool can_erase = caps_.back_colour_erase;
     // Rows from the cursor's on: the changes near the cursor (the typed
     // character) come first, so that it may be saved there.
@@ -313,26 +339,27 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
             const Pen pen = pen_of(cell.attr);
             if (can_erase && cell.ch == ' ' && !pen.reverse) {
                 int end = c;
-                while (end < kScreenColumns && video.at(r, end) == cell) ++end;
+                int changed = 0;
+                for (; end < kScreenColumns && video.at(r, end) == cell; ++end)
+                    changed += shows(r, end, cell) ? 0 : 1;
                 const int n = end - c;
                 const bool to_end = end == kScreenColumns;
                 std::string erase;
                 if (to_end && columns_ == kScreenColumns && !caps_.el.empty())
                     erase = caps_.el;
                 else if (!caps_.ech.empty() && (to_end || n > kMaxRewrite))
-                    erase = terminfo_format(caps_.ech, n);
-                if (!erase.empty() && erase.size() < static_cast<std::size_t>(n)) {
+                    erase = format(Cap::ech, n);
+                if (!erase.empty() && erase.size() < static_cast<std::size_t>(changed)) {
                     move_to(r, c, video, out);
+                    note_target(out);
                     set_pen(pen, out);
                     out += erase;
                     for (int i = c; i < end; ++i) show(r, i, cell);
-                    note_target();
                     c = end;
                     continue;
                 }
             }
             put_cell(r, c, video, out);
-            note_target();
             ++c;
         }
     }
@@ -341,16 +368,16 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
             std::string move;
             move_to(target_row, target_column, video, move);
             const std::size_t around = caps_.sc.size() + caps_.rc.size();
-            if (saved_at != std::string::npos && !caps_.sc.empty() && !caps_.rc.empty() &&
+            if (saved_at_ != std::string::npos && !caps_.sc.empty() && !caps_.rc.empty() &&
                 around < move.size()) {
-                out.insert(saved_at, caps_.sc);
+                out.insert(saved_at_, caps_.sc);
                 out += caps_.rc;
                 // DECRC brings back the saved colours too; after another
                 // restore they are unknown.
                 if (caps_.rc == "\x1b" "8") {
-                    pen_ = saved_pen;
-                    pen_known_ = saved_pen_known;
-                } else if (saved_pen != pen_) {
+                    pen_ = saved_pen_;
+                    pen_known_ = saved_pen_known_;
+                } else if (saved_pen_ != pen_) {
                     pen_known_ = false;
                 }
             } else {

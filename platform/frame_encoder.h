@@ -60,6 +60,12 @@ class FrameEncoder {
     Pen pen_of(std::uint8_t attr) const;
 
   private:
+    enum class Cap { hpa, vpa, cuf, cub, ech };
+    static constexpr int kCachedValues = kScreenColumns + 2;
+    const std::string& format(Cap cap, int value) const;
+    const std::string& cup(int row, int column) const;
+    // Remembers where the cursor stands on its final place.
+    void note_target(const std::string& out);
     void set_pen(const Pen& pen, std::string& out);
     void move_to(int row, int column, const VideoMemory& video, std::string& out);
     // The shortest way along a row; row -1 when the cells are not to be
@@ -93,6 +99,14 @@ class FrameEncoder {
     Pen pen_;
     bool pen_known_ = false;
     int cursor_visible_ = -1;  // -1 unknown
+    // The frame's final cursor place and where the cursor last stood there.
+    int target_row_ = -1;
+    int target_column_ = -1;
+    std::size_t saved_at_ = std::string::npos;
+    Pen saved_pen_;
+    bool saved_pen_known_ = false;
+    mutable std::array<std::array<std::string, kCachedValues>, 5> cached_;
+    mutable std::array<std::string, kScreenRows * kScreenColumns> cached_cup_;
 };
 
 }  // namespace kalm

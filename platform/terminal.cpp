@@ -33,6 +33,9 @@ struct SignalRecord {
     volatile sig_atomic_t interrupted = 0;
     // SIGTERM or SIGQUIT: asked from outside to end; 0 when not.
     volatile sig_atomic_t ending_signal = 0;
+    // Set before a byte goes into the pipe: the pipe needs reading only
+    // then, which spares a system call at every look for signals.
+    volatile sig_atomic_t pending = 0;
     int pipe_read = -1;
     int pipe_write = -1;
     int input_fd = 0;
@@ -78,6 +81,7 @@ void write_all(int fd, const char* data, std::size_t length) {
 }
 
 void wake() {
+    g_signals.pending = 1;
     if (g_signals.pipe_write >= 0) {
         const char c = 0;
         [[maybe_unused]] ssize_t n = ::write(g_signals.pipe_write, &c, 1);
@@ -313,6 +317,12 @@ int Terminal::signal_fd() const {
     return handle_signals_ ? g_signals.pipe_read : -1;
 }
 
+bool Terminal::take_signal_wake() {
+    if (!handle_signals_ || !g_signals.pending) return false;
+    g_signals.pending = 0;
+    return true;
+}
+
 bool Terminal::take_redraw() {
     if (!handle_signals_) return false;
     bool redraw = false;
@@ -441,9 +451,9 @@ void TerminalKeyboard::read_input() {
 }
 
 void TerminalKeyboard::serve_signals() {
-    if (const int fd = terminal_.signal_fd(); fd >= 0) {
+    if (terminal_.take_signal_wake()) {
         char drain[64];
-        while (::read(fd, drain, sizeof drain) > 0) {
+        while (::read(terminal_.signal_fd(), drain, sizeof drain) > 0) {
         }
     }
     if (terminal_.take_redraw()) {

@@ -54,6 +54,8 @@ class Terminal {
     int input_fd() const { return input_fd_; }
     // The read end of the signal pipe: readable when a signal came.
     int signal_fd() const;
+    // Whether a signal wrote to that pipe since the last call.
+    bool take_signal_wake();
 
     // Takes note of signals that came (resize, continue after a stop,
     // hang-up, break); returns whether the screen must be drawn anew.

@@ -66,6 +66,13 @@ const FrameCase kFrameCases[] = {
          v.cursor_column = 4;
      },
      "d\x1b" "7\x1b[2;35H5\x1b" "8"},
+    {"Backspace at a line's end: the cursor saved where it ends, before the blank",
+     [](VideoMemory& v) {
+         put(v, 5, 2, " ");
+         put(v, 1, 34, "3");
+         v.cursor_column = 2;
+     },
+     "\b\x1b" "7 \x1b[2;35H3\x1b" "8"},
     {"a character typed inside a line: the cells that moved and the digit",
      [](VideoMemory& v) {
          put(v, 6, 2, "Xcdef");
