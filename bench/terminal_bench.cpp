@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,7 @@ class Table {
 };
 
 constexpr int kLatencyKeys = 300;
+constexpr int kStarts = 11;
 constexpr int kBurstKeys = 20000;
 // After the first byte of a frame, a quiet spell this long ends it.
 constexpr int kFrameQuietMs = 5;
@@ -218,34 +220,45 @@ int main(int argc, char** argv) {
     }
     Table table(csv);
 
-    // The floor: cat on the same kind of pty.
-    double cat_start = -1, cat_key = -1, cat_burst = -1;
-    {
-        Pty p = spawn({"/bin/cat", "screen.txt"}, dir);
-        const Reading r = read_output(p.fd, 2000, 100);
-        if (r.first) cat_start = ms_between(p.started, r.last);
-        finish(p);
+    // The floor: cat on the same kind of pty, alternated with kalm so that
+    // the machine's noise falls on both alike.
+    std::vector<double> cat_starts, kalm_starts;
+    std::size_t first_screen_bytes = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        Pty c = spawn({"/bin/cat", "screen.txt"}, dir);
+        const Reading r = read_output(c.fd, 2000, 100);
+        if (r.first) cat_starts.push_back(ms_between(c.started, r.last));
+        finish(c);
+        // The start-up box is kalm's first full screen; a request to end
+        // takes it away again.
+        Pty k = spawn({binary, "bench.txt"}, dir);
+        const Reading s = read_output(k.fd, 2000, 100);
+        if (s.first) kalm_starts.push_back(ms_between(k.started, s.last));
+        first_screen_bytes = s.bytes;
+        kill(k.pid, SIGTERM);
+        read_output(k.fd, 1000, 100);
+        finish(k);
     }
+    table.row("first full screen after start (median)", kStarts, median(kalm_starts),
+              median(cat_starts), static_cast<double>(first_screen_bytes));
+
+    Pty cat = spawn({"/bin/sh", "-c", "stty raw -echo && echo ready && exec cat"}, dir);
+    read_output(cat.fd, 2000, 100);
+    std::vector<double> cat_times;
+    const auto cat_key = [&] {
+        const KeyCost k = type_key(cat.fd, "a", kFrameQuietMs);
+        if (k.first_ms >= 0) cat_times.push_back(k.first_ms);
+    };
+    for (int i = 0; i < 20; ++i) cat_key();
+    double cat_burst = -1;
     {
-        Pty p = spawn({"/bin/sh", "-c", "stty raw -echo && echo ready && exec cat"}, dir);
-        read_output(p.fd, 2000, 100);
-        std::vector<double> times;
-        for (int i = 0; i < kLatencyKeys; ++i) {
-            const KeyCost k = type_key(p.fd, i % 2 ? "b" : "a", kFrameQuietMs);
-            if (k.first_ms >= 0) times.push_back(k.first_ms);
-        }
-        cat_key = median(times);
         std::string burst;
         while (burst.size() < kBurstKeys) burst += "the quick brown fox\r";
-        cat_burst = burst_ms(p.fd, burst, burst.size(), 300);
-        finish(p);
+        cat_burst = burst_ms(cat.fd, burst, burst.size(), 300);
     }
 
     Pty p = spawn({binary, "bench.txt"}, dir);
-    // The start-up box is the first full screen.
-    const Reading start = read_output(p.fd, 2000, 100);
-    table.row("first full screen after start", 1, start.first ? ms_between(p.started, start.last) : -1,
-              cat_start, static_cast<double>(start.bytes));
+    read_output(p.fd, 2000, 100);
     const auto key = [&](const std::string& name, const std::string& bytes, int repeat,
                          int quiet_ms = 60) {
         double total_ms = 0, total_bytes = 0;
@@ -255,7 +268,8 @@ int main(int argc, char** argv) {
             if (k.first_ms >= 0) total_ms += k.first_ms, ++timed;
             total_bytes += static_cast<double>(k.bytes);
         }
-        table.row(name, repeat, timed ? total_ms / timed : -1, cat_key, total_bytes / repeat);
+        table.row(name, repeat, timed ? total_ms / timed : -1, median(cat_times),
+                  total_bytes / repeat);
     };
     key("space (box away)", " ", 1, 150);
     key("Right (message away)", "\x1b[C", 1, 150);
@@ -263,16 +277,19 @@ int main(int argc, char** argv) {
     key("End of line", "\x1b[F", 1);
     key("typed at a line's end", "b", 20);
     {
-        // The latency: a character and Backspace in turn at a line's end.
+        // The latency: a character and Backspace in turn at a line's end,
+        // each beside a key typed to cat.
+        cat_times.clear();
         std::vector<double> times;
         double bytes = 0;
         for (int i = 0; i < kLatencyKeys; ++i) {
+            cat_key();
             const KeyCost k = type_key(p.fd, i % 2 ? "\x7f" : "c", kFrameQuietMs);
             if (k.first_ms >= 0) times.push_back(k.first_ms);
             bytes += static_cast<double>(k.bytes);
         }
         table.row("key to first byte (median, char/Backspace)", kLatencyKeys, median(times),
-                  cat_key, bytes / kLatencyKeys);
+                  median(cat_times), bytes / kLatencyKeys);
     }
     key("Enter", "\r", 5);
     key("Backspace", "\x7f", 5);
@@ -290,7 +307,7 @@ int main(int argc, char** argv) {
             total_ms += k.first_ms;
             shown += text_of_rows(1 + 20 * (i + 1));
         }
-        table.row("PgDn", 5, total_ms / 5, cat_key, total_bytes / 5);
+        table.row("PgDn", 5, total_ms / 5, median(cat_times), total_bytes / 5);
         table.row("PgDn: text shown per page (21 rows)", 5, -1, -1, static_cast<double>(shown) / 5);
     }
     key("End of text (Ctrl-PgDn)", "\x1b[6;5~", 1);
@@ -305,6 +322,7 @@ int main(int argc, char** argv) {
     key("F2 save", "\x1bOQ", 1, 300);
     key("F10 end", "\x1b[21~", 1, 300);
     finish(p);
+    finish(cat);
     std::filesystem::remove_all(dir);
     return 0;
 }

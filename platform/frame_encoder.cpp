@@ -1,7 +1,7 @@
 #include "platform/frame_encoder.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/cp437_table.h"
@@ -67,6 +67,9 @@ TerminalCaps TerminalCaps::from_terminfo(bool utf8) {
     c.hpa = terminfo_string("hpa");
     c.vpa = terminfo_string("vpa");
     c.ech = terminfo_string("ech");
+    c.csr = terminfo_string("csr");
+    c.il = terminfo_string("il");
+    c.dl = terminfo_string("dl");
     c.bold = terminfo_string("bold");
     c.blink = terminfo_string("blink");
     c.reverse = terminfo_string("rev");
@@ -248,21 +251,17 @@ void FrameEncoder::move_to(int row, int column, const VideoMemory& video, std::s
         if (row == row_) {
             if (auto h = horizontal(column_, column, row, video)) shortest(best, *h, have);
         } else {
-            std::vector<std::string> verticals;
-            if (!caps_.vpa.empty()) verticals.push_back(format(Cap::vpa, row));
-            const int down = row - row_;
-            if (down > 0 && down <= 2 && !caps_.cud1.empty()) {
-                std::string s;
-                for (int i = 0; i < down; ++i) s += caps_.cud1;
-                verticals.push_back(s);
+            if (auto h = horizontal(column_, column, -1, video)) {
+                if (!caps_.vpa.empty()) shortest(best, format(Cap::vpa, row) + *h, have);
+                // A step or two up or down.
+                const int down = row - row_;
+                const std::string& step = down > 0 ? caps_.cud1 : caps_.cuu1;
+                if (std::abs(down) <= 2 && !step.empty()) {
+                    std::string s = step;
+                    if (std::abs(down) == 2) s += step;
+                    shortest(best, s + *h, have);
+                }
             }
-            if (down < 0 && down >= -2 && !caps_.cuu1.empty()) {
-                std::string s;
-                for (int i = 0; i < -down; ++i) s += caps_.cuu1;
-                verticals.push_back(s);
-            }
-            if (auto h = horizontal(column_, column, -1, video))
-                for (const std::string& v : verticals) shortest(best, v + *h, have);
         }
     }
     out += best;
@@ -310,8 +309,74 @@ void FrameEncoder::reset(std::string& out) {
     stale_.set();
 }
 
+void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out) {
+    if (caps_.csr.empty() || caps_.il.empty() || caps_.dl.empty()) return;
+    const auto row_of = [](const VideoMemory& v, int r) {
+        return v.cells.begin() + static_cast<std::ptrdiff_t>(r) * kScreenColumns;
+    };
+    const auto moved_from = [&](int row, int from) {
+        return from >= 0 && from < kScreenRows && !row_stale(from) &&
+               std::equal(row_of(video, row), row_of(video, row) + kScreenColumns,
+                          row_of(shown_, from));
+    };
+    const auto cells_to_send = [&](int row) {
+        int n = 0;
+        for (int c = 0; c < kScreenColumns; ++c) n += shows(row, c, video.at(row, c)) ? 0 : 1;
+        return n;
+    };
+    // The band of rows that moved by k, where that saves the most.
+    int best_gain = 0, best_k = 0, best_first = 0, best_last = 0;
+    for (const int k : {1, -1, 2, -2, 3, -3}) {
+        for (int r = 0; r < kScreenRows;) {
+            if (!moved_from(r, r - k)) {
+                ++r;
+                continue;
+            }
+            const int first = r;
+            int gain = 0;
+            for (; r < kScreenRows && moved_from(r, r - k); ++r) gain += cells_to_send(r);
+            // The moves cost some 30 bytes, and the rows uncovered are drawn.
+            gain -= 30 + std::abs(k) * kScreenColumns / 2;
+            if (gain > best_gain) best_gain = gain, best_k = k, best_first = first, best_last = r - 1;
+        }
+    }
+    if (best_k == 0) return;
+    // The region: the band with the rows it moved from (down) or onto (up).
+    const int k = std::abs(best_k);
+    const int top = best_k > 0 ? best_first - k : best_first;
+    const int bottom = best_k > 0 ? best_last : best_last + k;
+    // Lines come in blank in the current colours: the terminal's own.
+    set_pen(Pen{}, out);
+    out += terminfo_format(caps_.csr, top, bottom);
+    out += terminfo_format(caps_.cup, top, 0);
+    out += terminfo_format(best_k > 0 ? caps_.il : caps_.dl, k);
+    out += terminfo_format(caps_.csr, 0, rows_ - 1);
+    row_ = column_ = -1;
+    const auto shift = [&](int to, int from) {
+        const auto row = [this](int r) {
+            return shown_.cells.begin() + static_cast<std::ptrdiff_t>(r) * kScreenColumns;
+        };
+        std::copy(row(from), row(from) + kScreenColumns, row(to));
+        for (int c = 0; c < kScreenColumns; ++c)
+            stale_[to * kScreenColumns + c] = stale_[from * kScreenColumns + c];
+    };
+    const auto blank = [&](int r) {
+        for (int c = 0; c < kScreenColumns; ++c) stale_[r * kScreenColumns + c] = true;
+    };
+    if (best_k > 0) {
+        for (int r = bottom; r >= top + k; --r) shift(r, r - k);
+        for (int r = top; r < top + k; ++r) blank(r);
+    } else {
+        for (int r = top; r <= bottom - k; ++r) shift(r, r + k);
+        for (int r = bottom - k + 1; r <= bottom; ++r) blank(r);
+    }
+}
+
 void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
-    if (!valid_) reset(out);
+    if (valid_)
+        scroll_if_cheaper(video, out);
+    else
+        reset(out);
     const bool visible = video.cursor_visible && video.cursor_row >= 0 &&
                          video.cursor_row < kScreenRows && video.cursor_column >= 0;
     const int target_row = visible ? video.cursor_row : -1;
@@ -329,6 +394,11 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
     const int first_row = row_ >= 0 && row_ < kScreenRows ? row_ : 0;
     for (int i = 0; i < kScreenRows; ++i) {
         const int r = (first_row + i) % kScreenRows;
+        const std::size_t row_start = static_cast<std::size_t>(r) * kScreenColumns;
+        if (!row_stale(r) && std::equal(video.cells.begin() + row_start,
+                                        video.cells.begin() + row_start + kScreenColumns,
+                                        shown_.cells.begin() + row_start))
+            continue;
         for (int c = 0; c < kScreenColumns;) {
             const Cell& cell = video.at(r, c);
             if (shows(r, c, cell)) {

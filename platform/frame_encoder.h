@@ -19,7 +19,7 @@ namespace kalm {
 // What the encoder needs of a terminal, from its terminfo description.
 struct TerminalCaps {
     std::string clear, sgr0, el, sc, rc, civis, cnorm, cr, cuf1, cub1, cud1, cuu1;
-    std::string cup, cuf, cub, hpa, vpa, ech;  // parameterised
+    std::string cup, cuf, cub, hpa, vpa, ech, csr, il, dl;  // parameterised
     std::string bold, blink, reverse;
     std::array<std::string, 16> foreground;  // ANSI colour numbers
     std::array<std::string, 8> background;
@@ -67,6 +67,9 @@ class FrameEncoder {
     // Remembers where the cursor stands on its final place.
     void note_target(const std::string& out);
     void set_pen(const Pen& pen, std::string& out);
+    // Moves rows on the terminal itself when the frame shows them moved
+    // and that is cheaper than drawing them again.
+    void scroll_if_cheaper(const VideoMemory& video, std::string& out);
     void move_to(int row, int column, const VideoMemory& video, std::string& out);
     // The shortest way along a row; row -1 when the cells are not to be
     // written again on the way. Nothing when the terminal has no way.
@@ -75,6 +78,9 @@ class FrameEncoder {
     bool shows(int row, int column, const Cell& cell) const {
         const int i = row * kScreenColumns + column;
         return !stale_[i] && shown_.cells[i] == cell;
+    }
+    bool row_stale(int row) const {
+        return ((stale_ >> (row * kScreenColumns)) & kRowMask).any();
     }
     void show(int row, int column, const Cell& cell) {
         const int i = row * kScreenColumns + column;
@@ -92,6 +98,8 @@ class FrameEncoder {
     int columns_;
     VideoMemory shown_;
     std::bitset<kScreenRows * kScreenColumns> stale_;  // shown_ not known there
+    inline static const std::bitset<kScreenRows * kScreenColumns> kRowMask{
+        std::bitset<kScreenRows * kScreenColumns>().set() >> (kScreenRows - 1) * kScreenColumns};
     bool valid_ = false;
     // The terminal's cursor, -1 when unknown (after the last column).
     int row_ = -1;

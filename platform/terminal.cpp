@@ -485,7 +485,19 @@ bool TerminalKeyboard::pump(int milliseconds) {
 }
 
 std::optional<BiosKey> TerminalKeyboard::poll_key() {
-    if (keys_.empty()) pump(0);
+    if (keys_.empty()) {
+        // The program looks for waiting keys only to put work off; a look
+        // just after one that found none is answered without asking the
+        // kernel again. A key that comes meanwhile is read at the wait.
+        const auto now = Clock::now();
+        if (now - last_empty_poll_ < kRepollInterval) {
+            serve_signals();
+            expire_escape();
+        } else {
+            pump(0);
+            if (keys_.empty()) last_empty_poll_ = now;
+        }
+    }
     if (keys_.empty()) return std::nullopt;
     const BiosKey k = keys_.front();
     keys_.pop_front();

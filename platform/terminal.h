@@ -142,6 +142,8 @@ class TerminalKeyboard : public KeyboardDevice {
     KeyDecoder decoder_;
     std::deque<BiosKey> keys_;
     Clock::time_point last_byte_{};
+    static constexpr auto kRepollInterval = std::chrono::microseconds(200);
+    Clock::time_point last_empty_poll_{};
     bool gone_ = false;
     bool break_ = false;
 };

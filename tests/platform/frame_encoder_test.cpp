@@ -121,6 +121,34 @@ TEST(FrameEncoder, SendsTheShortestByteStreamForAChange) {
     }
 }
 
+TEST(FrameEncoder, RowsThatMovedAreMovedOnTheTerminal) {
+    FrameEncoder encoder(caps_of("xterm-256color"), 25, 80);
+    VideoMemory video = window_screen();
+    for (int r = 3; r <= 22; ++r) put(video, r, 0, std::string(40, static_cast<char>('a' + r)));
+    std::string out;
+    encoder.encode(video, out);
+    // A line breaks at row 8: the rows below move down one, the last
+    // falls out of the window.
+    for (int r = 22; r > 8; --r) put(video, r, 0, std::string(40, static_cast<char>('a' + r - 1)));
+    put(video, 8, 0, "x" + std::string(79, ' '));
+    video.cursor_row = 8;
+    video.cursor_column = 1;
+    out.clear();
+    encoder.encode(video, out);
+    EXPECT_EQ(visible(out), visible("\x1b[0m\x1b[9;23r\x1b[9;1H\x1b[1L\x1b[1;25r"
+                                    "\x1b[9;1H\x1b[97;44mx\x1b[K"));
+    // Lines that look alike move by the cell diff alone: their few changed
+    // cells are cheaper than the move.
+    for (int r = 3; r <= 22; ++r) put(video, r, 0, "line " + std::to_string(r + 10));
+    out.clear();
+    encoder.encode(video, out);
+    for (int r = 3; r <= 21; ++r) put(video, r, 0, "line " + std::to_string(r + 11));
+    out.clear();
+    encoder.encode(video, out);
+    EXPECT_EQ(out.find("\x1b[1L"), std::string::npos) << visible(out);
+    EXPECT_EQ(out.find("r"), std::string::npos) << visible(out);
+}
+
 TEST(FrameEncoder, ColoursAreSentOnlyWhenTheyChange) {
     FrameEncoder encoder(caps_of("xterm-256color"), 25, 80);
     VideoMemory video = window_screen();
@@ -317,10 +345,37 @@ class Replay {
             case 'm':
                 sgr(p);
                 break;
+            case 'r':
+                top_ = n - 1;
+                bottom_ = (p.size() > 1 ? p[1] : 25) - 1;
+                row_ = column_ = 0;
+                break;
+            case 'L':
+            case 'M':
+                EXPECT_TRUE(row_ >= top_ && row_ <= bottom_) << "lines moved outside the margins";
+                for (int k = 0; k < n; ++k) {
+                    if (s[i] == 'L') {
+                        for (int r = bottom_; r > row_; --r) copy_row(r, r - 1);
+                        blank_row(row_);
+                    } else {
+                        for (int r = row_; r < bottom_; ++r) copy_row(r, r + 1);
+                        blank_row(bottom_);
+                    }
+                }
+                break;
             default:
                 ADD_FAILURE() << "unknown sequence " << s[i];
         }
         return i;
+    }
+    void copy_row(int to, int from) {
+        for (int c = 0; c < 80; ++c) {
+            cells_[to * 80 + c] = cells_[from * 80 + c];
+            pens_[to * 80 + c] = pens_[from * 80 + c];
+        }
+    }
+    void blank_row(int r) {
+        for (int c = 0; c < 80; ++c) cells_[r * 80 + c] = Cell{' ', 0}, pens_[r * 80 + c] = pen_;
     }
     void erase(int c) {
         cells_[row_ * 80 + c] = Cell{' ', 0};
@@ -342,6 +397,7 @@ class Replay {
     std::array<Cell, 2000> cells_{};
     std::array<Pen, 2000> pens_{};
     int row_ = 0, column_ = 0, saved_row_ = 0, saved_column_ = 0;
+    int top_ = 0, bottom_ = 24;
     Pen pen_, saved_pen_;
 };
 
@@ -365,6 +421,18 @@ TEST(FrameEncoder, ReplayedFramesShowTheScreenExactly) {
             for (int c = 0; c < 80; ++c) {
                 const bool text = c >= indent && c < indent + length && random(6) != 0;
                 video.at(r, c) = Cell{static_cast<std::uint8_t>(text ? 'a' + random(26) : ' '), attr};
+            }
+        }
+        // Now and then a band of rows moved up or down, as a scroll does.
+        if (random(3) == 0) {
+            const int top = random(20), bottom = top + 2 + random(24 - top - 1);
+            const int k = 1 + random(3);
+            const bool down = random(2) == 0;
+            const VideoMemory before = video;
+            for (int r = top; r <= bottom; ++r) {
+                const int from = down ? r - k : r + k;
+                if (from >= top && from <= bottom)
+                    for (int c = 0; c < 80; ++c) video.at(r, c) = before.at(from, c);
             }
         }
         for (int k = random(6); k > 0; --k)
