@@ -228,5 +228,79 @@ TEST(BlockCommands, CuttingKeepsTheWindowOnItsText) {
     }
 }
 
+// A paste into a full text is refused with message 1501 and changes
+// nothing but the changed flags; a paste that just fits is taken.
+TEST(BlockCommands, APasteIntoAFullTextIsRefused) {
+    struct Case {
+        std::size_t length;
+        const char* pasted;
+        bool fits;
+    } cases[] = {
+        {65519, "x", false},
+        {65518, "xy", false},
+        {65518, "x", true},
+        {65000, "", true},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        const std::string text(c.length, 'a');
+        start_edit_pasted(d, {.text = text}, r, c.pasted);
+        d.type("<Ctrl-K>c<Ctrl-U>");
+        const bool refused = d.dump().find("Text buffer full") != std::string::npos;
+        EXPECT_EQ(refused, !c.fits) << c.length << c.pasted;
+        if (refused) d.type(" ");
+        EXPECT_TRUE(text_now() == (c.fits ? c.pasted + text : text)) << c.length << c.pasted;
+        EXPECT_EQ(shown_column(d), 1) << c.length;
+        EXPECT_EQ(check_invariant(), "") << c.length;
+        // Asked for as a paste, it counts as a change even when refused.
+        EXPECT_EQ(editor_state().changed_since_save, std::string(c.pasted) != "" || c.fits)
+            << c.length;
+    }
+}
+
+// When the paste buffer cannot take the block, the question comes: a cut
+// goes on without a copy on yes, a move never loses its block, no and Esc
+// change nothing.
+TEST(BlockCommands, ABlockThePasteBufferCannotTakeAsksFirst) {
+    struct Case {
+        const char* keys;
+        const char* answer;
+        bool removed;
+    } cases[] = {
+        {"<Ctrl-K>y", "y", true},
+        {"<Ctrl-K>y", "n", false},
+        {"<Ctrl-K>y", "<Esc>", false},
+        {"<Alt-F7><Down><Alt-F7>", "y", true},
+        {"<Alt-F7><Down><Alt-F7>", "n", false},
+        {"<Ctrl-K>v", "y", false},
+        {"<Ctrl-K>v", "n", false},
+        {"<Alt-F6><Down><Alt-F6><Ctrl-PgDn><Alt-F6>", "y", false},
+        {"<Ctrl-K>c", "y", false},
+        {"<Ctrl-K>i", "y", false},
+    };
+    const std::string line(20000, 'w');
+    const std::string text = line + "\nrest";
+    for (const Case& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit_pasted(d, {.text = text}, r, "old");
+        // The block (the long line and its break) for the commands that use one.
+        if (std::string_view(c.keys).substr(0, 5) != "<Alt-")
+            d.type("<Ctrl-K>b<Down><Ctrl-K>k<Up>");
+        HeapCharge hog(heap_available() - 8000);
+        d.type(c.keys);
+        EXPECT_NE(d.dump().find("Not enough storage for paste-buffer, continue (y/n):"),
+                  std::string::npos)
+            << c.keys << "\n"
+            << d.dump();
+        d.type(c.answer);
+        EXPECT_EQ(text_now(), c.removed ? "rest" : text) << c.keys << c.answer;
+        EXPECT_EQ(pasted_now(), "") << c.keys << c.answer;
+        EXPECT_EQ(check_invariant(), "") << c.keys << c.answer;
+        EXPECT_FALSE(d.finished()) << c.keys;
+    }
+}
+
 }  // namespace
 }  // namespace kalm
