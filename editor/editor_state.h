@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/text_buffer.h"
+#include "files/file_form.h"
 
 namespace kalm {
 
@@ -31,6 +32,9 @@ constexpr std::size_t kMessageTextSize = 50;
 
 struct EditorState {
     std::string file_name;
+    // How the run's text came from its file: written back with the same
+    // line ends.
+    FileForm file_form;
     std::string file_mask = "*.*";
     std::string help_file_name;
     std::string status_text;
