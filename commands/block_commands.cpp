@@ -153,7 +153,7 @@ void multimate_delete() {
 // Printer errors are not reported: a print that fails is simply not made.
 void copy_block_to_printer() {
     if (!block_has_text()) return;
-    trap_errors([] { write_string_to_file(kPrinterDevice, block_text()); });
+    trap_errors([] { write_string_to_file(kPrinterDevice, block_text(), LineEnds::cr_lf); });
     if (end_block_marking()) drop_block();
     redraw_window_soon();
 }
