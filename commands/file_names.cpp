@@ -50,9 +50,8 @@ std::string_view mask_extension(std::string_view mask) {
     // Only the file part counts: a mask such as ..\V1.0\*.C would otherwise
     // give a name its directories.
     const std::size_t separator = mask.find_last_of("\\/:");
-    const std::string_view file = separator == std::string_view::npos
-                                      ? mask
-                                      : mask.substr(separator + 1);
+    const std::string_view file =
+        separator == std::string_view::npos ? mask : mask.substr(separator + 1);
     const std::size_t dot = file.find('.');
     return dot == std::string_view::npos ? std::string_view() : file.substr(dot);
 }

@@ -125,7 +125,6 @@ TEST(DirectoryPicker, ListsFilesThenDirectoriesWithTheParentLast) {
         << picker_title_row(d);
 }
 
-
 TEST(DirectoryPicker, SortsByteByByteAndListsOnlyWhatTheMaskMatches) {
     TestDriver d;
     PickerRun r;
@@ -229,7 +228,8 @@ TEST(DirectoryPicker, TheMovementKeys) {
         // Past the last row shown the display moves up one row.
         {"<Ctrl-End>", "F00", "F00"},
         {"<Down><Down><Down><Down><Down><Down><Down><Down><Down>", "F27", "F03"},
-        {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Up><Up><Up><Up><Up><Up><Up><Up><Up>",
+        {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Up><Up><Up><Up><Up><Up><Up><Up><"
+         "Up>",
          "F00", "F00"},
         // Eight rows on: the page's first entry of its last row.
         {"<PgDn>", "F48", "F24"},
@@ -267,17 +267,12 @@ TEST(DirectoryPicker, ACharacterJumpsToTheFirstNameThatStartsWithIt) {
     };
     // Lower case looks among the files, anything else among the directories.
     const Case cases[] = {
-        {"b", "B.TXT"},
-        {"bb", "BB.TXT"},
-        {"bbb", "B.TXT"},
-        {"S", "SUB\\"},
-        {"s", "SUB.C"},
-        {"B", "BIN\\"},
+        {"b", "B.TXT"},         {"bb", "BB.TXT"},
+        {"bbb", "B.TXT"},       {"S", "SUB\\"},
+        {"s", "SUB.C"},         {"B", "BIN\\"},
         {"x", "ABC.TXT"},  // no match: nothing moves
-        {"<Right>b", "BB.TXT"},
-        {"<Right><Right><Right>b", "B.TXT"},
-        {"bbs", "SUB.C"},
-        {".", "..\\"},
+        {"<Right>b", "BB.TXT"}, {"<Right><Right><Right>b", "B.TXT"},
+        {"bbs", "SUB.C"},       {".", "..\\"},
     };
     for (const Case& c : cases) {
         TestDriver d;
@@ -416,7 +411,6 @@ TEST(DirectoryPicker, F4IsOnlyTakenWhenAllowed) {
     EXPECT_EQ(selected_name(d), "A.C");
 }
 
-
 // ---- bad input ------------------------------------------------------------
 
 void make_files(const TestDriver& d, const std::string& dir, int n) {
@@ -444,9 +438,9 @@ TEST(DirectoryPicker, TheListHolds6552Entries) {
             EXPECT_EQ(r.result, r.dos_directory + "\\BIG\\F" + std::to_string(10000 + c.files - 1))
                 << c.files;
         } else {
-            EXPECT_NE(d.dump().find("Not enough memory for directory: " + r.dos_directory +
-                                    "\\BIG\\*.*"),
-                      std::string::npos)
+            EXPECT_NE(
+                d.dump().find("Not enough memory for directory: " + r.dos_directory + "\\BIG\\*.*"),
+                std::string::npos)
                 << c.files << "\n"
                 << d.dump();
             d.type(" ");
@@ -551,8 +545,7 @@ TEST(DirectoryPicker, LinuxNamesAreListedOnlyWhenTheyOpenTheirFile) {
     fs::create_symlink(in("nowhere"), in("dangling"));
     fs::create_symlink(in("README"), in("link"));
     start_picker(d, r, {.mask = "MIX\\"});
-    EXPECT_EQ(shown_names(d),
-              (Names{"CAF\xC3\xA9.TXT", "LINK", "MY NOTES.TXT", "README", "..\\"}))
+    EXPECT_EQ(shown_names(d), (Names{"CAF\xC3\xA9.TXT", "LINK", "MY NOTES.TXT", "README", "..\\"}))
         << d.dump();
     d.type("<Enter>");
     ASSERT_TRUE(r.returned);
@@ -589,7 +582,6 @@ TEST(DirectoryPicker, NamesBeyondTheLengthLimitAreLeftOut) {
     EXPECT_FALSE(is_listable_name(directory, std::string(16, 'S'), true, "*.*"));
     EXPECT_TRUE(is_listable_name(directory, "..", true, "*.*"));
 }
-
 
 // ---- the window ----------------------------------------------------------
 

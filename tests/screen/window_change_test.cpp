@@ -20,7 +20,8 @@ namespace {
 using Cells = std::array<Cell, kScreenRows * kScreenColumns>;
 
 Cell pattern(int r, int c) {
-    return Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), static_cast<std::uint8_t>(1 + r % 6)};
+    return Cell{static_cast<std::uint8_t>('A' + (r + c) % 26),
+                static_cast<std::uint8_t>(1 + r % 6)};
 }
 
 struct Geometry {
