@@ -21,6 +21,7 @@ constexpr int kFileNotFound = 7002;
 struct LoadedFile {
     std::string text;
     HeapCharge charge;  // the text's share of the heap while the run has it
+    FileForm form;      // so that a save writes the file back the way it came
     std::uint16_t position = 0;
 };
 
@@ -29,7 +30,7 @@ struct LoadedFile {
 // nothing was loaded.
 bool load_named_file(bool create_allowed, const std::string& name, LoadedFile& file) {
     std::string text;
-    const int error = trap_errors([&] { text = read_file_to_string(name); });
+    const int error = trap_errors([&] { text = read_file_to_string(name, file.form); });
     if (error == kFileNotFound && create_allowed) {
         if (ask_yes_no(kCreateQuestion) != YesNoAnswer::yes) return false;
         text.clear();
@@ -92,7 +93,7 @@ FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
                    request.start_position != 0 ? request.start_position : file.position,
                    request.message, request.explanation, request.help_file_name,
                    request.mode == EditMode::aux_edit, true, true, false, changed,
-                   changed_since_save, exit_status, position);
+                   changed_since_save, exit_status, position, file.form);
     } catch (...) {
         if (current_window_number() == window) remove_window();
         throw;
