@@ -108,6 +108,22 @@ TEST(HelpMenu, ChosenLineRunsItsCommandAndTheNextF1ReopensTheList) {
     EXPECT_EQ(r.text, "abc\ndef\nghi");
 }
 
+// F1 on a start message without an explanation removes the message and,
+// pushed back, opens the help menu.
+TEST(HelpMenu, F1OnAStartMessageWithoutExplanationOpensTheMenu) {
+    TestDriver d;
+    EditResults r;
+    EditArgs args = help_args();
+    args.message = "Welcome";
+    start_edit(d, args, r);
+    EXPECT_TRUE(shows(d, "Welcome"));
+    d.type("<F1>");
+    EXPECT_FALSE(shows(d, "Welcome"));
+    EXPECT_TRUE(shows(d, "Edit help")) << d.dump();
+    d.type("<Esc><F10>");
+    EXPECT_TRUE(r.returned);
+}
+
 // Left in a key list closes the help and moves the cursor in the text.
 TEST(HelpMenu, LeftInAKeyListClosesTheHelpAndMovesTheCursor) {
     TestDriver d;
