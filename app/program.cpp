@@ -9,6 +9,7 @@
 #include "files/disk_error.h"
 #include "files/whole_file.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/window_change_keys.h"
 #include "platform/host_files.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
@@ -157,6 +158,7 @@ int run_program() {
     init_video();
     init_windows();
     install_command_dispatchers();
+    install_window_change_keys();
     const RunTimeHandlers handlers;
     startup_screen();
     edit_procedure();

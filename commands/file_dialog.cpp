@@ -64,7 +64,7 @@ bool pick_for_dialog(std::string_view mask, std::string& result, FileNameKind ki
         const KeyHelp help;
         picked = pick_from_directory(
             mask, result,
-            is_directory_kind(kind) ? PickerKind::directories : PickerKind::files_and_directories,
+            is_directory_kind(kind) ? PickerKind::directories_only : PickerKind::files_and_directories,
             true, true, true, true);
     }
     // Showing the bottom line made its window current for a moment.
