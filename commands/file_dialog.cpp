@@ -62,10 +62,10 @@ bool pick_for_dialog(std::string_view mask, std::string& result, FileNameKind ki
     bool picked = false;
     {
         const KeyHelp help;
-        picked = pick_from_directory(
-            mask, result,
-            is_directory_kind(kind) ? PickerKind::directories_only : PickerKind::files_and_directories,
-            true, true, true, true);
+        picked = pick_from_directory(mask, result,
+                                     is_directory_kind(kind) ? PickerKind::directories_only
+                                                             : PickerKind::files_and_directories,
+                                     true, true, true, true);
     }
     // Showing the bottom line made its window current for a moment.
     goto_window(kFileNameDialogWindow);
@@ -137,6 +137,10 @@ bool ask_file_name(std::string& mask, std::string& name, std::string_view title,
 
         mask = entry;
         if (!use_picker) return true;
+        // A directory is browsed from inside: as a pattern its last name
+        // would only pick the parent's list, under a title naming it.
+        if (is_directory_kind(kind) && !entry.ends_with('\\') && !entry.ends_with(':'))
+            entry += '\\';
         std::string chosen;
         const bool picked = pick_for_dialog(entry, chosen, kind);
         // Esc leaves the picker on the directory it shows, which is the

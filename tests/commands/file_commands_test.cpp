@@ -88,6 +88,65 @@ TEST_F(FileCommands, LoadProposesTheMaskAndLoadsATypedName) {
     EXPECT_EQ(r.text, "other text\nline 2\n");
 }
 
+TEST_F(FileCommands, EnterOnTheProposedMaskBrowsesThePicker) {
+    fs::create_directory(d.dir() / "sub");
+    d.write_file("abc.txt", "abc text\n");
+    d.write_file("b.txt", "b text\n");
+    start("x");
+    d.type("<F3><Enter>");
+    // The picker in its own window over the dialog, its keys on the bottom line.
+    EXPECT_NE(d.row(5).find(" Directory: " + dos_dir(d) + "\\*.* "), std::string::npos) << d.dump();
+    EXPECT_EQ(d.text(6, 12, 45), "ABC.TXT        B.TXT          SUB\\           ");
+    EXPECT_EQ(test::trimmed(d.row(24)),
+              "F2-Save  F3-Load  F4-File mask  F5-Zoom  Shift-F10-Resize  F10-End");
+    // Esc there returns to the name field.
+    d.type("<Esc>");
+    EXPECT_FALSE(shows(d, " Directory: "));
+    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
+    d.type("<Ctrl-Y><Enter><Right><Enter>");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "b text");
+    EXPECT_EQ(status_name(d), dos_dir(d) + "\\B.TXT");
+    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
+}
+
+TEST_F(FileCommands, ATypedPatternBecomesTheMaskAndGivesItsExtension) {
+    d.write_file("abc.txt", "abc text\n");
+    d.write_file("b.doc", "b doc\n");
+    start("x");
+    d.type("<F3>*.txt<Enter>");
+    EXPECT_NE(d.row(5).find(" Directory: " + dos_dir(d) + "\\*.TXT "), std::string::npos)
+        << d.dump();
+    EXPECT_EQ(d.text(6, 12, 15), "ABC.TXT        ");
+    d.type("<Esc>");
+    // A name without extension takes the mask's.
+    d.type("<Ctrl-Y>abc<Enter>");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "abc text");
+    EXPECT_EQ(status_name(d), dos_dir(d) + "\\ABC.TXT");
+    // The mask stays the run's.
+    d.type("<F3>");
+    EXPECT_EQ(dialog_entry(d), "*.TXT");
+}
+
+TEST_F(FileCommands, ChangeDirBrowsesDirectoriesAndEscTakesTheOneShown) {
+    fs::create_directories(d.dir() / "sub" / "deep");
+    d.write_file("file.txt", "not listed");
+    d.write_file("sub/deep/x.txt", "deep x\n");
+    start();
+    // An empty entry browses the directories only, from the current one.
+    d.type("<Ctrl-K>l<Ctrl-Y><Enter>");
+    EXPECT_NE(d.row(5).find(" Directory: " + dos_dir(d) + "\\*.* "), std::string::npos) << d.dump();
+    EXPECT_EQ(d.text(6, 12, 30), "SUB\\           ..\\            ") << d.dump();
+    d.type("<Enter>");
+    EXPECT_EQ(d.text(6, 12, 30), "DEEP\\          ..\\            ") << d.dump();
+    d.type("<Esc>");
+    EXPECT_FALSE(shows(d, " File name "));
+    d.type("<F3>deep\\x.txt<Enter>");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "deep x");
+    EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\DEEP\\X.TXT");
+}
+
 TEST_F(FileCommands, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
     start();
     d.type("<F3>new.txt<Enter>");
