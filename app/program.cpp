@@ -39,20 +39,21 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
     clear_window();
     const std::string backup = startup_backup_name(name);
     std::string text;
+    FileForm form;
     if (dos_same_name(backup, name)) {
         // A .bak file is its own start-up backup: copying it onto itself
         // would empty it, so it is read as it is.
-        text = read_file_to_string(name);
+        text = read_file_to_string(name, form);
     } else {
         copy_file(name, backup);
-        text = read_file_to_string(backup);
+        text = read_file_to_string(backup, form);
     }
     std::string result;
     std::uint16_t position = 0;
     try {
         edit_text(text, result, kStatusText, name, kStartMessage, 0, help, EditMode::edit_in_place,
                   true, true, false, position, exit_status, true, true, true, false, true,
-                  kExplanation, bottom_line);
+                  kExplanation, bottom_line, form);
     } catch (const TerminalGone&) {
         save_rescued_texts();
         throw;
@@ -106,7 +107,7 @@ void save_rescued_texts() {
         for (const std::string& name : candidates) {
             if (dos_same_name(name, r.file_name) || taken(name)) continue;
             try {
-                if (trap_errors([&] { write_string_to_file(name, r.text); }) == 0) {
+                if (trap_errors([&] { write_string_to_file(name, r.text, r.line_ends); }) == 0) {
                     used.push_back(name);
                     break;
                 }

@@ -89,6 +89,21 @@ bool names_directory(std::string_view name) {
     return directory;
 }
 
+// The save itself: refused for a directory, shown when it fails, and the
+// file remembered when it succeeds.
+bool save_under(const std::string& name, std::string_view text, std::uint16_t position,
+                LineEnds line_ends) {
+    int error = names_directory(name) ? 7000 + kDosAccessDenied : 0;
+    if (error == 0)
+        error = trap_errors([&] { write_string_to_file_with_backup(name, text, line_ends); });
+    if (error != 0) {
+        show_error(error, name);
+        return false;
+    }
+    remember_file(name, position);
+    return true;
+}
+
 // The run's own text, for the actions that load over it.
 FileTarget target_of_run() {
     const EditorState& s = editor_state();
@@ -145,6 +160,7 @@ bool take_loaded_text(const LoadedText& loaded, const FileTarget& target) {
         return false;
     }
     s.file_name = target.file_name;
+    s.file_form = loaded.form;
     s.changed = true;
     s.changed_since_save = false;
     start_text_over(loaded.text, loaded.position);
@@ -181,8 +197,9 @@ bool ask_and_save_action(int column) {
 
 bool write_to_action() {
     EditorState& s = editor_state();
+    // The text now belongs to the file written, and keeps its line ends.
     return write_text_as(true, s.changed_since_save, s.file_mask, s.file_name, editor_text().view(),
-                         s.cursor);
+                         s.cursor, &s.file_form.line_ends);
 }
 
 bool change_dir_action() {
@@ -211,6 +228,7 @@ bool new_action() {
     s.changed_since_save = false;
     s.changed = true;
     s.file_name.clear();
+    s.file_form = FileForm{};
     start_text_over("", 0);
     return true;
 }
@@ -265,9 +283,11 @@ void remember_file(std::string_view name, std::uint16_t position) {
 
 LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& loaded) {
     std::string text;
-    const int error = trap_errors([&] { text = read_file_to_string(name); });
+    FileForm form;
+    const int error = trap_errors([&] { text = read_file_to_string(name, form); });
     if (error == 0) {
         loaded.text = std::move(text);
+        loaded.form = form;
         loaded.position = remembered_position(name);
         remember_file(name, loaded.position);
         return LoadOutcome::loaded;
@@ -287,6 +307,12 @@ LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& lo
     return LoadOutcome::not_loaded;
 }
 
+LineEnds line_ends_for_writing(std::string_view name) {
+    const EditorState& s = editor_state();
+    if (!s.file_name.empty() && dos_same_name(name, s.file_name)) return s.file_form.line_ends;
+    return line_ends_of_file(name);
+}
+
 bool save_text(std::string& mask, std::string& name, std::string_view text,
                std::uint16_t position) {
     if (name.empty()) {
@@ -296,14 +322,7 @@ bool save_text(std::string& mask, std::string& name, std::string_view text,
             return false;
         name = asked;
     }
-    int error = names_directory(name) ? 7000 + kDosAccessDenied : 0;
-    if (error == 0) error = trap_errors([&] { write_string_to_file_with_backup(name, text); });
-    if (error != 0) {
-        show_error(error, name);
-        return false;
-    }
-    remember_file(name, position);
-    return true;
+    return save_under(name, text, position, line_ends_for_writing(name));
 }
 
 bool save_if_changed(int column, std::string& mask, std::string& name, std::string_view text,
@@ -406,7 +425,8 @@ bool pick_file(bool preselect_first, bool create_allowed, FileTarget& target, Lo
 }
 
 bool write_text_as(bool ask_before_overwrite, bool& saved_flag, std::string& mask,
-                   std::string& name, std::string_view text, std::uint16_t position) {
+                   std::string& name, std::string_view text, std::uint16_t position,
+                   LineEnds* line_ends) {
     const ActionWindows windows;
     const BreakCheckingOff no_break;
     const std::string original = name;
@@ -420,7 +440,8 @@ bool write_text_as(bool ask_before_overwrite, bool& saved_flag, std::string& mas
         const std::string device = device_of(name);
         if (!device.empty()) {
             name = original;
-            const int error = trap_errors([&] { write_string_to_file(device, text); });
+            const int error =
+                trap_errors([&] { write_string_to_file(device, text, LineEnds::cr_lf); });
             if (error != 0) {
                 show_error(error, device);
                 continue;
@@ -437,8 +458,11 @@ bool write_text_as(bool ask_before_overwrite, bool& saved_flag, std::string& mas
             continue;
         }
         if (answer != YesNoAnswer::yes) continue;
-        if (!save_text(mask, name, text, position)) continue;
+        // The file's own line ends, not those of the text's old file.
+        const LineEnds written = line_ends_of_file(name);
+        if (!save_under(name, text, position, written)) continue;
         saved_flag = false;
+        if (line_ends != nullptr) *line_ends = written;
         return true;
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/text_buffer.h"
+#include "files/file_form.h"
 
 namespace kalm {
 
@@ -34,10 +35,12 @@ RecentFiles& recent_files();
 // names drops off.
 void remember_file(std::string_view name, std::uint16_t position);
 
-// A text a load brings in, with the cursor position remembered for it.
+// A text a load brings in, with the cursor position remembered for it and
+// the form of its file (LF for a new one).
 struct LoadedText {
     std::string text;
     TextPos position = 0;
+    FileForm form;
 };
 
 enum class LoadOutcome { cancelled = 0, loaded = 1, not_loaded = 2 };
@@ -62,9 +65,15 @@ struct FileTarget {
     int column = 0;
 };
 
-// Writes the text under the name with the save backup rule; an error is
-// shown with the name and gives false. On success the file is remembered
-// with the position. An empty name asks for one first.
+// The line ends a text of the current run written under the name gets:
+// the run's own when the name is its file's, else those of the file it
+// replaces, LF for a new file.
+LineEnds line_ends_for_writing(std::string_view name);
+
+// Writes the text under the name with the save backup rule and the line
+// ends line_ends_for_writing gives; an error is shown with the name and
+// gives false. On success the file is remembered with the position. An
+// empty name asks for one first.
 bool save_text(std::string& mask, std::string& name, std::string_view text, std::uint16_t position);
 
 // When the text is not empty and changed since it was saved, asks whether
@@ -87,10 +96,12 @@ bool pick_file(bool preselect_first, bool create_allowed, FileTarget& target, Lo
 // Asks for a name and writes the text there: to a printer or port without
 // touching `name`, else (after the overwrite question when asked for) as a
 // save under the new name, which `name` then keeps and `saved_flag` is
-// cleared. Asks again after every failure; false on Esc, with `name` as it
-// was.
+// cleared; the file gets the line ends it had, LF when it is new, and
+// `line_ends` (when given) receives them. Asks again after every failure;
+// false on Esc, with `name` as it was.
 bool write_text_as(bool ask_before_overwrite, bool& saved_flag, std::string& mask,
-                   std::string& name, std::string_view text, std::uint16_t position);
+                   std::string& name, std::string_view text, std::uint16_t position,
+                   LineEnds* line_ends = nullptr);
 
 // Makes the path the current drive and directory; an error is shown.
 bool change_directory(std::string_view path);

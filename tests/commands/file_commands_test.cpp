@@ -48,8 +48,11 @@ std::string box_text(const TestDriver& d, int row, int column) {
 
 class FileCommands : public ::testing::Test {
   protected:
-    void start(std::string text = "abc\ndef", std::string name = "notes.txt") {
-        test::start_edit(d, {.text = std::move(text), .file_name = std::move(name)}, r);
+    void start(std::string text = "abc\ndef", std::string name = "notes.txt",
+               LineEnds line_ends = LineEnds::lf) {
+        test::start_edit(
+            d, {.text = std::move(text), .file_name = std::move(name), .file_form = {line_ends}},
+            r);
     }
     // Leaves the run with Esc: true when it asked first (unsaved changes).
     bool esc_asks() {
@@ -176,7 +179,7 @@ TEST_F(FileCommands, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
 TEST_F(FileCommands, AChangedTextIsOfferedForSavingFirst) {
     d.write_file("notes.txt", "abc\r\ndef");
     d.write_file("other.txt", "other\r\n");
-    start();
+    start("abc\ndef", "notes.txt", LineEnds::cr_lf);
     d.type("x<F3>other.txt<Enter>");
     EXPECT_TRUE(shows(d, "Save current text (y/n): "));
     // Esc: nothing loaded, the change still unsaved.
@@ -319,6 +322,27 @@ TEST_F(FileCommands, WriteToAnExistingFileAsksAndTheTextTakesTheNewName) {
     EXPECT_FALSE(esc_asks());
 }
 
+// A text is written back with the line ends its file had: a loaded file's,
+// the target's for Write to, LF for a new file.
+TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
+    d.write_file("dos.txt", "one\r\ntwo\r\n");
+    d.write_file("unix.txt", "one\ntwo\n");
+    start("abc\n", "notes.txt", LineEnds::lf);
+    d.type("<F3>dos.txt<Enter>x<F2>");
+    EXPECT_EQ(d.read_file("dos.txt"), "xone\r\ntwo\r\n");
+    d.type("<F3>unix.txt<Enter>y<F2>");
+    EXPECT_EQ(d.read_file("unix.txt"), "yone\ntwo\n");
+    // Write to an existing DOS file: CR LF there, and from then on.
+    d.type("<Alt-F>w" "dos.txt<Enter>");
+    d.type("y");
+    EXPECT_EQ(d.read_file("dos.txt"), "yone\r\ntwo\r\n");
+    d.type("z<F2>");
+    EXPECT_EQ(d.read_file("dos.txt"), "yzone\r\ntwo\r\n");
+    // A new file gets LF.
+    d.type("<Alt-F>w" "new.txt<Enter>");
+    EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
+}
+
 TEST_F(FileCommands, WriteToADirectoryNameMovesNothing) {
     fs::create_directory(d.dir() / "sub");
     d.write_file("sub/inner.txt", "inner");
@@ -398,7 +422,8 @@ TEST_F(FileCommands, RenameMarksTheTextChangedAndSavesUnderTheNewName) {
     d.type("<Esc>");
     EXPECT_EQ(d.text(22, 1, 20), "Are you sure (y/n): ");
     d.type("n<F2>");
-    EXPECT_EQ(d.read_file("RENAMED.TXT"), "abc\r\ndef");
+    // The text keeps its own line ends under its new name.
+    EXPECT_EQ(d.read_file("RENAMED.TXT"), "abc\ndef");
     EXPECT_EQ(d.read_file("notes.txt"), "abc\r\ndef");
 }
 
