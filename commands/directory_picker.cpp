@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "commands/file_names.h"
-#include "files/whole_file.h"
 #include "dialogs/line_input.h"
 #include "dialogs/prompts.h"
+#include "files/whole_file.h"
 #include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
@@ -83,7 +83,7 @@ std::string without_trailing_backslash(std::string s) {
 // ---- the display ----------------------------------------------------------
 
 struct PickerView {
-    int first = 0;     // first entry shown; always a row start
+    int first = 0;  // first entry shown; always a row start
     int selected = 0;
     int per_row = 1;
     int rows = 1;

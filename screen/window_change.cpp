@@ -262,6 +262,8 @@ void end_window_change() {
     w.left = o.left + f;
     w.right = o.right - f;
     allocate_window_image(w, 1001);
+    // The double frame marks an internal window only while it changes.
+    draw_window_frame(w, o);
     set_text_area(w.text_top, w.bottom, w.left, w.right);
     goto_cell(std::min(w.text_top + c.cursor_row_offset, w.bottom),
               std::min(w.left + c.cursor_column_offset, w.right));

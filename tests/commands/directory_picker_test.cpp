@@ -125,7 +125,6 @@ TEST(DirectoryPicker, ListsFilesThenDirectoriesWithTheParentLast) {
         << picker_title_row(d);
 }
 
-
 TEST(DirectoryPicker, SortsByteByByteAndListsOnlyWhatTheMaskMatches) {
     TestDriver d;
     PickerRun r;
@@ -229,7 +228,8 @@ TEST(DirectoryPicker, TheMovementKeys) {
         // Past the last row shown the display moves up one row.
         {"<Ctrl-End>", "F00", "F00"},
         {"<Down><Down><Down><Down><Down><Down><Down><Down><Down>", "F27", "F03"},
-        {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Up><Up><Up><Up><Up><Up><Up><Up><Up>",
+        {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Up><Up><Up><Up><Up><Up><Up><Up><"
+         "Up>",
          "F00", "F00"},
         // Eight rows on: the page's first entry of its last row.
         {"<PgDn>", "F48", "F24"},
@@ -267,17 +267,12 @@ TEST(DirectoryPicker, ACharacterJumpsToTheFirstNameThatStartsWithIt) {
     };
     // Lower case looks among the files, anything else among the directories.
     const Case cases[] = {
-        {"b", "B.TXT"},
-        {"bb", "BB.TXT"},
-        {"bbb", "B.TXT"},
-        {"S", "SUB\\"},
-        {"s", "SUB.C"},
-        {"B", "BIN\\"},
+        {"b", "B.TXT"},         {"bb", "BB.TXT"},
+        {"bbb", "B.TXT"},       {"S", "SUB\\"},
+        {"s", "SUB.C"},         {"B", "BIN\\"},
         {"x", "ABC.TXT"},  // no match: nothing moves
-        {"<Right>b", "BB.TXT"},
-        {"<Right><Right><Right>b", "B.TXT"},
-        {"bbs", "SUB.C"},
-        {".", "..\\"},
+        {"<Right>b", "BB.TXT"}, {"<Right><Right><Right>b", "B.TXT"},
+        {"bbs", "SUB.C"},       {".", "..\\"},
     };
     for (const Case& c : cases) {
         TestDriver d;
@@ -416,7 +411,6 @@ TEST(DirectoryPicker, F4IsOnlyTakenWhenAllowed) {
     EXPECT_EQ(selected_name(d), "A.C");
 }
 
-
 // ---- bad input ------------------------------------------------------------
 
 void make_files(const TestDriver& d, const std::string& dir, int n) {
@@ -444,9 +438,9 @@ TEST(DirectoryPicker, TheListHolds6552Entries) {
             EXPECT_EQ(r.result, r.dos_directory + "\\BIG\\F" + std::to_string(10000 + c.files - 1))
                 << c.files;
         } else {
-            EXPECT_NE(d.dump().find("Not enough memory for directory: " + r.dos_directory +
-                                    "\\BIG\\*.*"),
-                      std::string::npos)
+            EXPECT_NE(
+                d.dump().find("Not enough memory for directory: " + r.dos_directory + "\\BIG\\*.*"),
+                std::string::npos)
                 << c.files << "\n"
                 << d.dump();
             d.type(" ");
@@ -551,8 +545,7 @@ TEST(DirectoryPicker, LinuxNamesAreListedOnlyWhenTheyOpenTheirFile) {
     fs::create_symlink(in("nowhere"), in("dangling"));
     fs::create_symlink(in("README"), in("link"));
     start_picker(d, r, {.mask = "MIX\\"});
-    EXPECT_EQ(shown_names(d),
-              (Names{"CAF\xC3\xA9.TXT", "LINK", "MY NOTES.TXT", "README", "..\\"}))
+    EXPECT_EQ(shown_names(d), (Names{"CAF\xC3\xA9.TXT", "LINK", "MY NOTES.TXT", "README", "..\\"}))
         << d.dump();
     d.type("<Enter>");
     ASSERT_TRUE(r.returned);
@@ -588,6 +581,96 @@ TEST(DirectoryPicker, NamesBeyondTheLengthLimitAreLeftOut) {
     EXPECT_TRUE(is_listable_name(directory, std::string(15, 'S'), true, "*.*"));
     EXPECT_FALSE(is_listable_name(directory, std::string(16, 'S'), true, "*.*"));
     EXPECT_TRUE(is_listable_name(directory, "..", true, "*.*"));
+}
+
+// ---- the window ----------------------------------------------------------
+
+// F5 zooms the picker's window to 80 columns: five names to a row, from the
+// first entry; F5 again gives back the window with its frame and title.
+TEST(DirectoryPicker, F5ZoomsThePickerWindow) {
+    TestDriver d;
+    PickerRun r;
+    for (int i = 0; i < 12; ++i) touch(d, "N" + std::to_string(10 + i));
+    start_picker(d, r);
+    d.type("<Right><Right><Right><Right>");
+    d.type("<F5>");
+    EXPECT_EQ(row_names(d, 0, 0, 80), (Names{"N10", "N11", "N12", "N13", "N14"})) << d.dump();
+    EXPECT_EQ(selected_name(d, 0, 24, 0, 80), "N14");
+    d.type("<F5>");
+    EXPECT_EQ(row_names(d, kTop), (Names{"N10", "N11", "N12"})) << d.dump();
+    EXPECT_EQ(selected_name(d), "N14");
+    EXPECT_NE(picker_title_row(d).find(" Directory: "), std::string::npos);
+    // What the zoom covered is the main window again.
+    EXPECT_EQ(d.attr(20, 40), kMainAttribute);
+    EXPECT_EQ(d.text(0, 0, 1), "\xDA");
+}
+
+// Shift-F10: the list is drawn again at every step; a window made smaller
+// keeps the selection in sight.
+TEST(DirectoryPicker, ShiftF10ReshapesThePickerWindow) {
+    TestDriver d;
+    PickerRun r;
+    for (int i = 0; i < 30; ++i) touch(d, "N" + std::to_string(10 + i));
+    start_picker(d, r);
+    d.type("<Ctrl-PgDn>");
+    EXPECT_EQ(selected_name(d), "..\\");
+    d.type("<Shift-F10>");
+    for (int i = 0; i < 4; ++i) d.type("<Up>");
+    // Outer rows 5..11: five text rows; the double frame while it changes.
+    EXPECT_EQ(d.text(11, 10, 2), "\xC8\xCD") << d.dump();
+    EXPECT_EQ(selected_name(d, kTop, 5), "..\\") << d.dump();
+    for (int i = 0; i < 15; ++i) d.type("<Ctrl-Left>");
+    d.type("<F10>");
+    // Two columns wide now: one name a row, cut at the edge; the window's
+    // own frame is back.
+    EXPECT_EQ(d.text(11, 10, 4), "\xC0\xC4\xC4\xD9") << d.dump();
+    EXPECT_EQ(d.text(kTop, kLeft, 2), " N") << d.dump();
+    d.type("<Up><Enter>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_TRUE(r.chosen);
+    EXPECT_EQ(r.result, r.dos_directory + "\\N39");
+}
+
+// At start-up the picker runs in the main window: five names to a row, the
+// window's title showing the directory.
+TEST(DirectoryPicker, ChooseFileRunsInTheMainWindow) {
+    TestDriver d;
+    std::optional<std::string> chosen;
+    std::string here;
+    bool returned = false;
+    for (int i = 0; i < 7; ++i) touch(d, "M" + std::to_string(i), "m" + std::to_string(i));
+    fs::create_directory(d.dir() / "sub");
+    start_dialog(d, [&] {
+        here = dos_current_directory();
+        chosen = choose_file(here, "*.*", true, true, true);
+        returned = true;
+    });
+    EXPECT_EQ(row_names(d, 1, 1, 78), (Names{"M0", "M1", "M2", "M3", "M4"})) << d.dump();
+    EXPECT_EQ(row_names(d, 2, 1, 78), (Names{"M5", "M6", "SUB\\", "..\\"})) << d.dump();
+    EXPECT_NE(d.row(0).find(" Directory: " + here + "\\*.* "), std::string::npos) << d.row(0);
+    EXPECT_EQ(d.attr(1, 2), reverse_attribute(kMainAttribute));
+    d.type("<Down><Enter>");
+    ASSERT_TRUE(returned);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, here + "\\M5");
+}
+
+TEST(DirectoryPicker, ChooseFileWithoutDirectoriesFailsOnEsc) {
+    TestDriver d;
+    std::optional<std::string> chosen = "x";
+    bool returned = false;
+    touch(d, "only.txt");
+    fs::create_directory(d.dir() / "sub");
+    start_dialog(d, [&] {
+        chosen = choose_file(dos_current_directory(), "*.*", false, false, false);
+        returned = true;
+    });
+    EXPECT_EQ(row_names(d, 1, 1, 78), (Names{"ONLY.TXT"})) << d.dump();
+    // No title was asked for: the frame is as it was.
+    EXPECT_EQ(d.row(0).find("Directory"), std::string::npos);
+    d.type("<Esc>");
+    ASSERT_TRUE(returned);
+    EXPECT_FALSE(chosen.has_value());
 }
 
 }  // namespace

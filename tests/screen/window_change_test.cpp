@@ -20,7 +20,8 @@ namespace {
 using Cells = std::array<Cell, kScreenRows * kScreenColumns>;
 
 Cell pattern(int r, int c) {
-    return Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), static_cast<std::uint8_t>(1 + r % 6)};
+    return Cell{static_cast<std::uint8_t>('A' + (r + c) % 26),
+                static_cast<std::uint8_t>(1 + r % 6)};
 }
 
 struct Geometry {
@@ -255,20 +256,18 @@ TEST(WindowChange, TypedAheadKeysAreAppliedBeforeOneRedraw) {
     EXPECT_EQ(run.geometry, (Geometry{5, 21, 10, 50, 0x1F}));
 }
 
-// An internal window is framed with double lines while it changes.
+// An internal window is framed with double lines while it changes, and
+// with its own again afterwards.
 TEST(WindowChange, AnInternalWindowShowsADoubleFrameWhileChanging) {
     TestDriver d;
     ChangeRun run;
-    start_change(
-        d, run, Geometry{5, 15, 10, 50, 0x07},
-        [] {
-            resize_window_interactive(false, true, true, 2, 1);
-            resize_window_interactive(false, false, true, 2, 1);
-        },
-        244);
+    start_change(d, run, Geometry{5, 15, 10, 50, 0x07}, resize_loop(), 244);
     d.type("2");
-    ASSERT_TRUE(run.returned);
     EXPECT_EQ(d.text(6, 10, 2), "\xC9\xCD");
+    d.type("<F10>");
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(d.text(6, 10, 2), "\xDA\xC4");
+    EXPECT_EQ(d.text(16, 50, 1), "\xD9");
 }
 
 TEST(WindowChange, KeptTextMovesWithTheWindow) {
