@@ -1,10 +1,11 @@
 // The editor's hot paths on the headless backends: typing into a
 // 64,000-byte text, Enter and Backspace there, a full window redraw, the
-// jumps to the end and the start of a 30,000-line text, and reading and
-// writing a 64,000-byte file, a search through the longest text, and a
-// replace of 10,000 occurrences without asking. Each has its yardstick
-// beside it: BM_MoveTail, one move of the text's tail, the least an
-// insertion can cost; BM_MemchrPass, one pass over the text; and
+// jumps to the end and the start of a 30,000-line text, cutting and
+// pasting a 30,000-byte block, reading and writing a 64,000-byte file, a
+// search through the longest text, and a replace of 10,000 occurrences
+// without asking. Each has its yardstick beside it: BM_MoveTail, one move
+// of the text's tail, the least an insertion can cost; BM_MoveBlockBytes,
+// one move of the block; BM_MemchrPass, one pass over the text; and
 // BM_TenThousandTailMoves, what replacing one by one would move.
 #include <benchmark/benchmark.h>
 
