@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "commands/dispatch.h"
 #include "editor/editor_run.h"
 #include "files/disk_error.h"
 #include "files/whole_file.h"
@@ -155,6 +156,7 @@ int run_program() {
     // left them, and the whole screen as window 0.
     init_video();
     init_windows();
+    install_command_dispatchers();
     const RunTimeHandlers handlers;
     startup_screen();
     edit_procedure();

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "editor/command_ids.h"
-#include "editor/dispatch.h"
+#include "commands/dispatch.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
 #include "editor/motion.h"
 #include "files/whole_file.h"
+#include "keyboard/command_ids.h"
 #include "platform/headless.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"

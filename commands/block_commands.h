@@ -1,6 +1,6 @@
 // The block commands, the application keys and "Edit paste buffer" as the
 // dispatchers call them. They come with their own work; until then these
-// carriers do nothing (the paste buffer itself is commands/paste_buffer.h).
+// carriers do nothing (the paste buffer itself is editor/paste_buffer.h).
 #pragma once
 
 #include "keyboard/key_binding.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/prompts.h"
+#include "dialogs/prompts.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
 #include "files/backup.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "commands/paste_buffer.h"
-#include "commands/prompts.h"
-#include "editor/command_ids.h"
-#include "editor/dispatch.h"
+#include "dialogs/prompts.h"
+#include "editor/dispatchers.h"
 #include "editor/display.h"
 #include "editor/motion.h"
+#include "editor/paste_buffer.h"
 #include "editor/start_message.h"
 #include "editor/text_entry.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
 #include "platform/host_files.h"
@@ -79,8 +79,8 @@ bool handle_edit_command(KeyCode c) {
         const bool block_key =
             (c >= kBlockSelect && c <= kCopyBlockFromFile) || is_application_key(c);
         if (block_key) {
-            dispatch_other_command(c);
-        } else if (dispatch_view_command(c) == LoopStep::stop) {
+            dispatch_other(c);
+        } else if (dispatch_view(c) == LoopStep::stop) {
             // Esc abandons the marking, not the run.
             s.block_marking = false;
             remove_message_line();
@@ -88,7 +88,7 @@ bool handle_edit_command(KeyCode c) {
             s.block_hidden = true;
             redraw_window();
         }
-    } else if (dispatch_edit_command(c) == LoopStep::stop) {
+    } else if (dispatch_edit(c) == LoopStep::stop) {
         return false;
     }
     if (!is_vertical_move(c)) s.remembered_column = s.column;
@@ -146,8 +146,8 @@ void view_loop() {
         if (s.status_line_enabled) status_line_numbers();
         const KeyCode c = read_editor_command();
         if (ends_run(c)) return;
-        const LoopStep step = goes_to_edit_dispatcher_in_view(c) ? dispatch_edit_command(c)
-                                                                 : dispatch_view_command(c);
+        const LoopStep step =
+            goes_to_edit_dispatcher_in_view(c) ? dispatch_edit(c) : dispatch_view(c);
         if (step == LoopStep::stop) return;
     }
 }
@@ -281,7 +281,7 @@ void mark_loop(CommandId terminator) {
         status_line_numbers();
         const KeyCode c = read_editor_command();
         if (c == terminator || ends_run(c)) return;
-        if (dispatch_view_command(c) == LoopStep::stop) return;
+        if (dispatch_view(c) == LoopStep::stop) return;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands/prompts.h"
+#include "dialogs/prompts.h"
 #include "editor/editor_state.h"
 
 namespace kalm {

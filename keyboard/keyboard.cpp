@@ -1,6 +1,6 @@
 #include "keyboard/keyboard.h"
 
-#include "editor/key_tables.h"
+#include "keyboard/key_tables.h"
 #include "platform/bios_keys.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/dialog_harness.h"
+#include "dialogs/dialog_harness.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
 #include "platform/test_driver.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/paste_buffer.h"
 #include "edit_fixture.h"
+#include "editor/paste_buffer.h"
 #include "editor/start_message.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"

@@ -1,11 +1,11 @@
-#include "commands/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "commands/dialog_harness.h"
+#include "dialogs/dialog_harness.h"
 #include "keyboard/keyboard.h"
 #include "platform/key_notation.h"
 

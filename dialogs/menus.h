@@ -2,7 +2,7 @@
 // menu, each kept for the whole run so that it reopens on its last choice.
 #pragma once
 
-#include "screen/menu.h"
+#include "dialogs/menu.h"
 
 namespace kalm {
 

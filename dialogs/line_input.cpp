@@ -1,11 +1,11 @@
-#include "keyboard/line_input.h"
+#include "dialogs/line_input.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "editor/command_ids.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
 #include "runtime/heap.h"

@@ -1,12 +1,12 @@
-#include "screen/menu.h"
+#include "dialogs/menu.h"
 
 #include <algorithm>
 
-#include "commands/prompts.h"
-#include "editor/case_mapping.h"
-#include "editor/command_ids.h"
+#include "dialogs/prompts.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
+#include "runtime/case_mapping.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
 #include "screen/windows.h"

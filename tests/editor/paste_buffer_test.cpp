@@ -1,5 +1,5 @@
 // The paste buffer: replaced by every copy, and its memory question.
-#include "commands/paste_buffer.h"
+#include "editor/paste_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "keyboard/line_input.h"
+#include "dialogs/line_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/dialog_harness.h"
-#include "editor/command_ids.h"
+#include "dialogs/dialog_harness.h"
+#include "keyboard/command_ids.h"
 
 namespace kalm {
 namespace {

@@ -1,19 +1,20 @@
-// The one place where the editor reaches up to the commands that carry its
-// key codes out: every code is routed here, as a table of cases.
-#include "editor/dispatch.h"
+// Where every key code of an editor run is routed to the command that
+// carries it out, as a table of cases. The editor reaches these through the
+// table that install_command_dispatchers puts in place.
+#include "commands/dispatch.h"
 
 #include "commands/block_commands.h"
 #include "commands/external_copy.h"
 #include "commands/file_actions.h"
 #include "commands/help.h"
-#include "commands/prompts.h"
 #include "commands/search_replace.h"
-#include "editor/command_ids.h"
+#include "dialogs/prompts.h"
 #include "editor/display.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
 #include "editor/motion.h"
 #include "editor/text_entry.h"
+#include "keyboard/command_ids.h"
 #include "platform/bios_keys.h"
 #include "screen/screen.h"
 
@@ -233,6 +234,10 @@ LoopStep dispatch_view_command(KeyCode c) {
     search_for_character(c == kEnter ? kLineFeed : static_cast<std::uint8_t>(c));
     s.remembered_column = s.column;
     return LoopStep::go_on;
+}
+
+void install_command_dispatchers() {
+    install_dispatchers({dispatch_edit_command, dispatch_other_command, dispatch_view_command});
 }
 
 }  // namespace kalm

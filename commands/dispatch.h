@@ -3,11 +3,14 @@
 // it out, telling the run's loop whether to go on.
 #pragma once
 
+#include "editor/dispatchers.h"
 #include "keyboard/key_binding.h"
 
 namespace kalm {
 
-enum class LoopStep { go_on, stop };
+// Installs the edit, other and view dispatchers as the editor's own; the program does it
+// when it starts.
+void install_command_dispatchers();
 
 // Edit modes: Enter, Esc (with the confirmation), characters, then
 // motion below 284 and everything else above.

@@ -1,9 +1,9 @@
-#include "commands/menus.h"
+#include "dialogs/menus.h"
 
 #include <array>
 #include <vector>
 
-#include "editor/key_tables.h"
+#include "keyboard/key_tables.h"
 #include "runtime/machine.h"
 
 namespace kalm {

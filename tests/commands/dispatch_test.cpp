@@ -2,7 +2,7 @@
 // text and the status line, through both key conventions.
 #include <gtest/gtest.h>
 
-#include "edit_fixture.h"
+#include "editor/edit_fixture.h"
 
 namespace kalm {
 namespace {

@@ -1,12 +1,12 @@
-#include "screen/menu.h"
+#include "dialogs/menu.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "commands/dialog_harness.h"
-#include "commands/menus.h"
+#include "dialogs/dialog_harness.h"
+#include "dialogs/menus.h"
 #include "keyboard/keyboard.h"
 
 namespace kalm {

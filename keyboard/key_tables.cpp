@@ -1,4 +1,4 @@
-#include "editor/key_tables.h"
+#include "keyboard/key_tables.h"
 
 namespace kalm {
 namespace {

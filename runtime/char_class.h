@@ -1,6 +1,6 @@
 // The character classes of the 256 code-page-437 bytes, which word motion
 // and word deletion share. The national letters of the code page count as
-// letters (their case mapping is editor/case_mapping.h).
+// letters (their case mapping is runtime/case_mapping.h).
 #pragma once
 
 #include <cstdint>

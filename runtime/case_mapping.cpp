@@ -1,4 +1,4 @@
-#include "editor/case_mapping.h"
+#include "runtime/case_mapping.h"
 
 #include <array>
 #include <utility>

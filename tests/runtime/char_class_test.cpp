@@ -1,11 +1,11 @@
-#include "editor/char_class.h"
+#include "runtime/char_class.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "editor/case_mapping.h"
+#include "runtime/case_mapping.h"
 
 namespace kalm {
 namespace {

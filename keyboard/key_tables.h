@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "editor/command_ids.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/key_binding.h"
 
 namespace kalm {

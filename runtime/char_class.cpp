@@ -1,4 +1,4 @@
-#include "editor/char_class.h"
+#include "runtime/char_class.h"
 
 #include <array>
 

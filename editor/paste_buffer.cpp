@@ -1,6 +1,6 @@
-#include "commands/paste_buffer.h"
+#include "editor/paste_buffer.h"
 
-#include "commands/prompts.h"
+#include "dialogs/prompts.h"
 #include "editor/editor_state.h"
 #include "runtime/machine.h"
 

@@ -1,15 +1,15 @@
-#include "commands/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
 
-#include "editor/case_mapping.h"
-#include "editor/command_ids.h"
+#include "dialogs/line_input.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
-#include "keyboard/line_input.h"
 #include "platform/bios_keys.h"
+#include "runtime/case_mapping.h"
 #include "runtime/machine.h"
 #include "runtime/messages.h"
 #include "screen/screen.h"
