@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -43,6 +44,22 @@ std::string time_of_day(const timespec& t) {
     return text;
 }
 
+// Two lines, each on a row of its own, above the question.
+YesNoAnswer ask_in_box(std::string_view line1, std::string_view line2, std::string_view question) {
+    const std::size_t longest = std::max({line1.size(), line2.size(), question.size()});
+    const BoxColumns columns = place_box(static_cast<int>(longest) + 4);
+    open_box(kRecoveryBoxTop, kRecoveryBoxTop + 4, columns.left, columns.right, "",
+             kBoxWindowNumber);
+    clear_window();
+    put_string(line1);
+    new_line();
+    put_string(line2);
+    const ScreenState& s = screen_state();
+    const YesNoAnswer answer = ask_yes_no_at(s.bottom, s.left, question);
+    remove_window();
+    return answer;
+}
+
 // A recovery copy newer than the file holds what a run that never ended
 // had not saved: the user takes it as the text, or it is kept aside (as a
 // rescue is) and the file is edited as it is. Without one nothing shows.
@@ -51,8 +68,7 @@ void offer_recovery_copy(const std::string& name, std::string& text) {
     if (!copy) return;
     const std::string line1 =
         std::string(kRecoveryCopyOf) + name + " from " + time_of_day(copy->time);
-    const YesNoAnswer answer = question_box(line1, kRecoveryCopyUnsaved, kUseRecoveryCopy,
-                                            kRecoveryBoxTop, kRecoveryBoxTop + 4);
+    const YesNoAnswer answer = ask_in_box(line1, kRecoveryCopyUnsaved, kUseRecoveryCopy);
     if (answer == YesNoAnswer::yes) {
         text = copy->text;
         start_with_recovered_text(name, copy->path);
@@ -60,11 +76,13 @@ void offer_recovery_copy(const std::string& name, std::string& text) {
     }
     const KeptFile kept = set_recovery_copy_aside(*copy, name);
     if (kept.error == 0) {
-        message_box(kRecoveryCopyKeptAs, kept.path, "");
+        message_box(std::string(kRecoveryCopyKeptAs) + " " + kept.path, "", "");
     } else {
         // It stays where it is, and this run keeps no copy over it.
         keep_recovery_copy_untouched(copy->path);
-        message_box(kRecoveryCopyNotMoved, host_error_text(kept.error), copy->path);
+        message_box(std::string(kRecoveryCopyNotMoved) + " " + host_error_text(kept.error) +
+                        "; it stays in " + copy->path,
+                    "", "");
     }
 }
 
