@@ -16,6 +16,7 @@
 #include "files/rescue.h"
 #include "files/whole_file.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/window_change_keys.h"
 #include "platform/host_files.h"
 #include "platform/host_store.h"
 #include "platform/platform.h"
@@ -63,7 +64,7 @@ YesNoAnswer ask_in_box(std::string_view line1, std::string_view line2, std::stri
 // A recovery copy newer than the file holds what a run that never ended
 // had not saved: the user takes it as the text, or it is kept aside (as a
 // rescue is) and the file is edited as it is. Without one nothing shows.
-void offer_recovery_copy(const std::string& name, std::string& text) {
+void offer_recovery_copy(const std::string& name, std::string& text, LineEnds line_ends) {
     const std::optional<RecoveryCopy> copy = find_recovery_copy(name);
     if (!copy) return;
     const std::string line1 =
@@ -74,7 +75,7 @@ void offer_recovery_copy(const std::string& name, std::string& text) {
         start_with_recovered_text(name, copy->path);
         return;
     }
-    const KeptFile kept = set_recovery_copy_aside(*copy, name);
+    const KeptFile kept = set_recovery_copy_aside(*copy, name, line_ends);
     if (kept.error == 0) {
         message_box(std::string(kRecoveryCopyKeptAs) + " " + kept.path, "", "");
     } else {
@@ -95,21 +96,22 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
     clear_window();
     const std::string backup = startup_backup_name(name);
     std::string text;
+    FileForm form;
     if (dos_same_name(backup, name)) {
         // A .bak file is its own start-up backup: copying it onto itself
         // would empty it, so it is read as it is.
-        text = read_file_to_string(name);
+        text = read_file_to_string(name, form);
     } else {
         copy_file(name, backup);
-        text = read_file_to_string(backup);
+        text = read_file_to_string(backup, form);
     }
-    offer_recovery_copy(name, text);
+    offer_recovery_copy(name, text, form.line_ends);
     std::string result;
     std::uint16_t position = 0;
     try {
         edit_text(text, result, kStatusText, name, kStartMessage, 0, help, EditMode::edit_in_place,
                   true, true, false, position, exit_status, true, true, true, false, true,
-                  kExplanation, bottom_line);
+                  kExplanation, bottom_line, form);
     } catch (const TerminalGone&) {
         save_rescued_texts();
         throw;
@@ -140,7 +142,7 @@ std::string startup_backup_name(std::string_view name) {
 void save_rescued_texts() {
     EndData& end = platform().end_data();
     for (const RescuedText& r : rescued_texts()) {
-        const KeptFile kept = keep_text_aside(r.file_name, r.text);
+        const KeptFile kept = keep_text_aside(r.file_name, r.text, r.line_ends);
         const std::string what = r.file_name.empty() ? std::string(kUnsavedTextWithoutName)
                                                      : std::string(kUnsavedTextOf) + r.file_name;
         if (kept.error == 0) {
@@ -202,6 +204,7 @@ int run_program() {
     init_video();
     init_windows();
     install_command_dispatchers();
+    install_window_change_keys();
     const RunTimeHandlers handlers;
     startup_screen();
     edit_procedure();

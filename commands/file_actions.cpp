@@ -6,6 +6,8 @@
 #include "editor/display.h"
 #include "editor/editor_state.h"
 #include "files/backup.h"
+#include "files/whole_file.h"
+#include "platform/host_files.h"
 #include "runtime/errors.h"
 #include "runtime/machine.h"
 #include "screen/screen.h"
@@ -60,10 +62,17 @@ void remember_file(std::string_view name, std::uint16_t position) {
     r.positions[1] = position;
 }
 
+LineEnds line_ends_for_writing(std::string_view name) {
+    const EditorState& s = editor_state();
+    if (!s.file_name.empty() && dos_same_name(name, s.file_name)) return s.file_form.line_ends;
+    return line_ends_of_file(name);
+}
+
 bool save_text(std::string& mask, std::string& name, std::string_view text,
                std::uint16_t position) {
     if (name.empty() && !ask_name_for_save(mask, name)) return false;
-    const int error = trap_errors([&] { write_string_to_file_with_backup(name, text); });
+    const LineEnds line_ends = line_ends_for_writing(name);
+    const int error = trap_errors([&] { write_string_to_file_with_backup(name, text, line_ends); });
     if (error != 0) {
         show_error(error, name);
         return false;

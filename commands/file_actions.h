@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "editor/text_buffer.h"
+#include "files/file_form.h"
 
 namespace kalm {
 
@@ -29,9 +30,15 @@ RecentFiles& recent_files();
 // names drops off.
 void remember_file(std::string_view name, std::uint16_t position);
 
-// Writes the text under the name with the save backup rule; an error is
-// shown with the name and gives false. On success the file is remembered
-// with the position. An empty name asks for one first.
+// The line ends a text of the current run written under the name gets:
+// the run's own when the name is its file's, else those of the file it
+// replaces, LF for a new file.
+LineEnds line_ends_for_writing(std::string_view name);
+
+// Writes the text under the name with the save backup rule and the line
+// ends line_ends_for_writing gives; an error is shown with the name and
+// gives false. On success the file is remembered with the position. An
+// empty name asks for one first.
 bool save_text(std::string& mask, std::string& name, std::string_view text, std::uint16_t position);
 
 // The numbered file actions: 0 Load, 1 Pick, 2 Save, 3 ask-and-save, 4 Write

@@ -298,7 +298,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view message, std::string_view explanation,
                 std::string_view help_file_name, bool confirm_abandon, bool auto_indent,
                 bool insert, bool text_mode, bool& changed, bool& changed_since_save,
-                std::uint8_t& exit_status, std::uint16_t& position) {
+                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form) {
     HeapCharge save_slot(sizeof(EditorState));
     const EditorState saved = editor_state();
     EditorState& s = editor_state();
@@ -321,6 +321,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.text_end = s.buffer_end = buffer.length();
         s.capacity = static_cast<std::uint16_t>(buffer.length() + 1);
         s.file_name = std::string(file_name.substr(0, kMaxFileNameLength));
+        s.file_form = file_form;
         s.file_mask = std::string(file_mask);
         s.status_text = std::string(status_text);
         s.mode = mode;
@@ -341,7 +342,8 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
             if (s.changed_since_save) {
                 std::string kept = buffer.str();
                 soften_breaks(kept);
-                rescued_texts().push_back({s.file_name, std::move(kept), recovery.path()});
+                rescued_texts().push_back(
+                    {s.file_name, std::move(kept), s.file_form.line_ends, recovery.path()});
             } else {
                 recovery.discard();
             }
@@ -376,7 +378,7 @@ void edit_text(std::string_view text, std::string& result_text, std::string_view
                bool text_mode, std::uint16_t& position, std::uint16_t& exit_status,
                bool status_line, bool confirm_abandon, bool discard_paste_buffer_after,
                bool enter_ends, bool file_commands, std::string_view explanation,
-               std::string_view bottom_line) {
+               std::string_view bottom_line, const FileForm& file_form) {
     if (mode == EditMode::edit_in_place) mode = EditMode::edit_copy;
     bool changed = false;
     bool changed_since_save = false;
@@ -384,7 +386,7 @@ void edit_text(std::string_view text, std::string& result_text, std::string_view
     run_editor(mode, text, result_text, file_name, "*.*", status_text, !bottom_line.empty(),
                bottom_line, status_line, enter_ends, file_commands, start_position, message,
                explanation, help_file_name, confirm_abandon, auto_indent, insert, text_mode,
-               changed, changed_since_save, status, position);
+               changed, changed_since_save, status, position, file_form);
     soften_breaks(result_text);
     exit_status = status;
     if (discard_paste_buffer_after) discard_paste_buffer();

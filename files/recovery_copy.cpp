@@ -95,8 +95,9 @@ std::optional<RecoveryCopy> find_recovery_copy(std::string_view file_name) {
     return RecoveryCopy{path, std::move(*text), *copy_time};
 }
 
-KeptFile set_recovery_copy_aside(const RecoveryCopy& copy, std::string_view file_name) {
-    const KeptFile k = keep_text_aside(file_name, copy.text);
+KeptFile set_recovery_copy_aside(const RecoveryCopy& copy, std::string_view file_name,
+                                 LineEnds line_ends) {
+    const KeptFile k = keep_text_aside(file_name, copy.text, line_ends);
     if (k.error == 0) remove_recovery_copy(copy.path);
     return k;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_form.h"
 #include "platform/host_store.h"
 
 namespace kalm {
@@ -38,6 +39,7 @@ std::optional<RecoveryCopy> find_recovery_copy(std::string_view file_name);
 // Keeps the copy's text beside its file as a rescue does (keep_text_aside)
 // and removes the copy once that is done; where the text went, or why it
 // could not be kept (the copy then stays).
-KeptFile set_recovery_copy_aside(const RecoveryCopy& copy, std::string_view file_name);
+KeptFile set_recovery_copy_aside(const RecoveryCopy& copy, std::string_view file_name,
+                                 LineEnds line_ends);
 
 }  // namespace kalm

@@ -40,12 +40,12 @@ std::string fallback_name(std::string_view file_name) {
 
 }  // namespace
 
-std::string disk_form(std::string_view text) {
+std::string disk_form(std::string_view text, LineEnds line_ends) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     for (const char c : text) {
         if (c == '\n')
-            bytes += "\r\n";
+            bytes += line_ends == LineEnds::cr_lf ? "\r\n" : "\n";
         else
             bytes += c == '\r' ? ' ' : c;
     }
@@ -58,8 +58,8 @@ std::string ready_state_directory() {
     return dir;
 }
 
-KeptFile keep_text_aside(std::string_view file_name, std::string_view text) {
-    const std::string bytes = disk_form(text);
+KeptFile keep_text_aside(std::string_view file_name, std::string_view text, LineEnds line_ends) {
+    const std::string bytes = disk_form(text, line_ends);
     const std::optional<Place> beside = place_beside(file_name);
     const std::string name = beside ? beside->name : fallback_name(file_name);
     KeptFile first{"", ENOENT};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_form.h"
 #include "platform/host_store.h"
 
 namespace kalm {
@@ -17,12 +18,14 @@ namespace kalm {
 constexpr std::string_view kRescueExtension = ".SAV";
 constexpr std::string_view kUnnamedRescueName = "KALM.SAV";
 
-// The text as a save writes it: LF as CR LF, a soft break as a blank.
-std::string disk_form(std::string_view text);
+// The text as a save writes it: LF as the line end, a soft break as a
+// blank.
+std::string disk_form(std::string_view text, LineEnds line_ends);
 
 // Keeps the text of the file (a DOS name, "" for a text without one) in the
-// first place that takes it; where it went, or the error of the first place.
-KeptFile keep_text_aside(std::string_view file_name, std::string_view text);
+// first place that takes it, with the file's line ends; where it went, or
+// the error of the first place.
+KeptFile keep_text_aside(std::string_view file_name, std::string_view text, LineEnds line_ends);
 
 // The state directory, made when missing; "" when there is none or it
 // cannot be made.

@@ -255,7 +255,8 @@ TEST(Program, TheStartUpCopyOfAShortNameStaysInItsDirectory) {
 }
 
 // A paste arrives faster than anyone types: far more keys wait at once than
-// the typeahead buffer holds. They wait their turn; none is lost.
+// the typeahead buffer holds. They wait their turn; none is lost. (The
+// empty file has no line ends of its own and is saved with LF.)
 TEST(Program, APasteLongerThanTheTypeaheadBufferIsKeptWhole) {
     TestDriver d;
     d.write_file("paste.txt", "");
@@ -265,7 +266,7 @@ TEST(Program, APasteLongerThanTheTypeaheadBufferIsKeptWhole) {
     for (int line = 1; line <= 40; ++line) {
         const std::string text = "line " + std::to_string(line) + " of the paste";
         keys += text + "<Enter>";
-        expected += text + "\r\n";
+        expected += text + "\n";
     }
     ASSERT_GT(expected.size(), 3 * 128u);
     d.type(keys + "<F2>");
@@ -367,18 +368,18 @@ TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
 TEST(Program, EachRescuedTextGetsAPlaceOfItsOwn) {
     TestDriver d;
     d.start([] {
-        rescued_texts() = {{"notes.txt", "inner\n", ""},
-                           {"", "unnamed\n", ""},
-                           {"", "another\n", ""},
-                           {"notes.txt", "outer\n", ""}};
+        rescued_texts() = {{"notes.txt", "inner\n", LineEnds::cr_lf},
+                           {"", "unnamed\n"},
+                           {"", "another\n"},
+                           {"notes.txt", "outer\n"}};
         save_rescued_texts();
         return 0;
     });
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "inner\r\n");
-    EXPECT_EQ(d.read_file("KALM.SAV"), "unnamed\r\n");
-    EXPECT_EQ(d.read_file("KALM.SAV.1"), "another\r\n");
-    EXPECT_EQ(d.read_file("notes.txt.SAV.1"), "outer\r\n");
+    EXPECT_EQ(d.read_file("KALM.SAV"), "unnamed\n");
+    EXPECT_EQ(d.read_file("KALM.SAV.1"), "another\n");
+    EXPECT_EQ(d.read_file("notes.txt.SAV.1"), "outer\n");
     EXPECT_FALSE(exists(d, "notes.txt"));
     EXPECT_FALSE(d.platform().end_data().text_lost);
     ASSERT_EQ(d.platform().end_data().messages.size(), 4u);
