@@ -142,6 +142,33 @@ void BM_StartOfText(benchmark::State& state) {
 }
 BENCHMARK(BM_StartOfText);
 
+// A 30,000-byte block cut to the paste buffer and pasted back where it
+// was (Ctrl-K Y, Ctrl-U), each with its window redraw. BM_MoveBlockBytes
+// beside it is the floor: one move of the block's bytes.
+void BM_CutAndPasteBlock(benchmark::State& state) {
+    Bench b(text_of_size(64000));
+    EditorState& s = editor_state();
+    move_cursor_to(17000);
+    for (auto _ : state) {
+        s.block_start = 17000;
+        s.block_end = 47000;
+        s.block_hidden = false;
+        dispatch_edit_command(kMoveBlockToPasteBuffer);
+        dispatch_edit_command(kPaste);
+    }
+    if (editor_text().length() != 64000) state.SkipWithError("the text did not come back whole");
+}
+BENCHMARK(BM_CutAndPasteBlock);
+
+void BM_MoveBlockBytes(benchmark::State& state) {
+    std::string text = text_of_size(64000);
+    for (auto _ : state) {
+        std::memmove(text.data() + 17000, text.data() + 17001, 30000);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_MoveBlockBytes);
+
 // The file tests work in a directory of their own.
 struct FileBench {
     FileBench()
@@ -174,7 +201,7 @@ BENCHMARK(BM_ReadFile);
 void BM_WriteFile(benchmark::State& state) {
     FileBench f;
     const std::string text = text_of_size(64000 - 1000);
-    for (auto _ : state) write_string_to_file("WRITE.TXT", text);
+    for (auto _ : state) write_string_to_file("WRITE.TXT", text, LineEnds::cr_lf);
 }
 BENCHMARK(BM_WriteFile);
 
