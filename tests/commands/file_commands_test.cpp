@@ -477,6 +477,19 @@ TEST_F(FileCommands, ChangeDirProposesTheCurrentDirectoryAndNamesLoadFromTheNewO
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\X.TXT");
 }
 
+// The root is a directory too: "C:\" stays whole, as "C:" alone would
+// leave the current directory where it is.
+TEST_F(FileCommands, ChangeDirToTheRootThroughThePicker) {
+    start();
+    d.type("<Ctrl-K>l<Ctrl-Y><Enter>");
+    for (int up = 0; up < 8 && !shows(d, " Directory: C:\\*.* "); ++up)
+        d.type("<Ctrl-PgDn><Enter>");
+    ASSERT_TRUE(shows(d, " Directory: C:\\*.* ")) << d.dump();
+    d.type("<Esc>");
+    d.type("<Ctrl-K>l");
+    EXPECT_EQ(dialog_entry(d), "C:\\");
+}
+
 // The directory of the text (and the current one) goes away under the
 // editor: every command says so and the text stays.
 TEST_F(FileCommands, APathThatVanishedIsReportedAndTheTextKept) {
