@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "commands/paste_buffer.h"
-#include "commands/prompts.h"
-#include "editor/command_ids.h"
-#include "editor/dispatch.h"
+#include "dialogs/prompts.h"
+#include "editor/dispatchers.h"
 #include "editor/display.h"
 #include "editor/motion.h"
+#include "editor/paste_buffer.h"
+#include "editor/recovery.h"
 #include "editor/start_message.h"
 #include "editor/text_entry.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
 #include "platform/host_files.h"
@@ -81,8 +82,8 @@ bool handle_edit_command(KeyCode c) {
         const bool block_key =
             (c >= kBlockSelect && c <= kCopyBlockFromFile) || is_application_key(c);
         if (block_key) {
-            dispatch_other_command(c);
-        } else if (dispatch_view_command(c) == LoopStep::stop) {
+            dispatch_other(c);
+        } else if (dispatch_view(c) == LoopStep::stop) {
             // Esc abandons the marking, not the run.
             s.block_marking = false;
             remove_message_line();
@@ -90,7 +91,7 @@ bool handle_edit_command(KeyCode c) {
             s.block_hidden = true;
             redraw_window();
         }
-    } else if (dispatch_edit_command(c) == LoopStep::stop) {
+    } else if (dispatch_edit(c) == LoopStep::stop) {
         return false;
     }
     if (!is_vertical_move(c)) s.remembered_column = s.column;
@@ -122,9 +123,12 @@ void edit_loop() {
         // A paste goes into the text whole; while marking a block, or where
         // Enter ends the run (a field), it comes as typed keys.
         const bool paste_whole = !s.block_marking && !s.enter_ends_run;
-        if (!handle_edit_command(paste_whole ? read_editor_command_or_paste()
-                                             : read_editor_command()))
-            return;
+        KeyCode c;
+        {
+            const IdleTaskScope recovery(kRecoveryCopyTask);
+            c = paste_whole ? read_editor_command_or_paste() : read_editor_command();
+        }
+        if (!handle_edit_command(c)) return;
     }
 }
 
@@ -153,8 +157,8 @@ void view_loop() {
         if (s.status_line_enabled) status_line_numbers();
         const KeyCode c = read_editor_command();
         if (ends_run(c)) return;
-        const LoopStep step = goes_to_edit_dispatcher_in_view(c) ? dispatch_edit_command(c)
-                                                                 : dispatch_view_command(c);
+        const LoopStep step =
+            goes_to_edit_dispatcher_in_view(c) ? dispatch_edit(c) : dispatch_view(c);
         if (step == LoopStep::stop) return;
     }
 }
@@ -288,7 +292,7 @@ void mark_loop(CommandId terminator) {
         status_line_numbers();
         const KeyCode c = read_editor_command();
         if (c == terminator || ends_run(c)) return;
-        if (dispatch_view_command(c) == LoopStep::stop) return;
+        if (dispatch_view(c) == LoopStep::stop) return;
     }
 }
 
@@ -299,7 +303,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view message, std::string_view explanation,
                 std::string_view help_file_name, bool confirm_abandon, bool auto_indent,
                 bool insert, bool text_mode, bool& changed, bool& changed_since_save,
-                std::uint8_t& exit_status, std::uint16_t& position) {
+                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form) {
     HeapCharge save_slot(sizeof(EditorState));
     const EditorState saved = editor_state();
     EditorState& s = editor_state();
@@ -322,6 +326,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.text_end = s.buffer_end = buffer.length();
         s.capacity = static_cast<std::uint16_t>(buffer.length() + 1);
         s.file_name = std::string(file_name.substr(0, kMaxFileNameLength));
+        s.file_form = file_form;
         s.file_mask = std::string(file_mask);
         s.status_text = std::string(status_text);
         s.mode = mode;
@@ -334,6 +339,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.column = 0;
         s.top_line_number = 1;
         s.message_text.clear();
+        RecoveryScope recovery(s, buffer);
         try {
             run_body({show_bottom_line, bottom_line, start_position, message, explanation});
         } catch (const TerminalGone&) {
@@ -341,10 +347,20 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
             if (s.changed_since_save) {
                 std::string kept = buffer.str();
                 soften_breaks(kept);
-                rescued_texts().push_back({s.file_name, std::move(kept)});
+                rescued_texts().push_back(
+                    {s.file_name, std::move(kept), s.file_form.line_ends, recovery.path()});
+            } else {
+                recovery.discard();
             }
             throw;
+        } catch (...) {
+            // A failure leaves an unsaved text's recovery copy for the next
+            // start to offer.
+            if (!s.changed_since_save) recovery.discard();
+            throw;
         }
+        // Saved, or left without saving: either way the copy has served.
+        recovery.discard();
         result_text = edits && s.changed ? buffer.str() : std::string(text);
         const bool run_changed = s.changed;
         const bool run_changed_since_save = s.changed_since_save;
@@ -367,7 +383,7 @@ void edit_text(std::string_view text, std::string& result_text, std::string_view
                bool text_mode, std::uint16_t& position, std::uint16_t& exit_status,
                bool status_line, bool confirm_abandon, bool discard_paste_buffer_after,
                bool enter_ends, bool file_commands, std::string_view explanation,
-               std::string_view bottom_line) {
+               std::string_view bottom_line, const FileForm& file_form) {
     if (mode == EditMode::edit_in_place) mode = EditMode::edit_copy;
     bool changed = false;
     bool changed_since_save = false;
@@ -375,7 +391,7 @@ void edit_text(std::string_view text, std::string& result_text, std::string_view
     run_editor(mode, text, result_text, file_name, "*.*", status_text, !bottom_line.empty(),
                bottom_line, status_line, enter_ends, file_commands, start_position, message,
                explanation, help_file_name, confirm_abandon, auto_indent, insert, text_mode,
-               changed, changed_since_save, status, position);
+               changed, changed_since_save, status, position, file_form);
     soften_breaks(result_text);
     exit_status = status;
     if (discard_paste_buffer_after) discard_paste_buffer();

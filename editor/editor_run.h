@@ -20,16 +20,18 @@ constexpr std::string_view kEditBottomLine =
 constexpr std::string_view kViewBottomLine =
     "F5-Zoom   F6-Next   Shift-F10-Resize window   Ctrl-QF-Search   F10-End";
 
-// The application's entry, its 20 arguments in their order. Mode 1 is
-// taken as 2, so the caller's text is never changed in place. The result
-// text has every soft break (CR) turned into a blank; exit_status is 0 for
-// "Exit editor" (or Enter with enter_ends), 1 for Esc or a failed run.
+// The application's entry, its 20 arguments in their order, and the form
+// of the file the text was read from. Mode 1 is taken as 2, so the
+// caller's text is never changed in place. The result text has every soft
+// break (CR) turned into a blank; exit_status is 0 for "Exit editor" (or
+// Enter with enter_ends), 1 for Esc or a failed run.
 void edit_text(std::string_view text, std::string& result_text, std::string_view status_text,
                std::string_view file_name, std::string_view message, std::uint16_t start_position,
                std::string_view help_file_name, EditMode mode, bool auto_indent, bool insert,
                bool text_mode, std::uint16_t& position, std::uint16_t& exit_status,
                bool status_line, bool confirm_abandon, bool discard_paste_buffer, bool enter_ends,
-               bool file_commands, std::string_view explanation, std::string_view bottom_line);
+               bool file_commands, std::string_view explanation, std::string_view bottom_line,
+               const FileForm& file_form = {});
 
 // Arguments 1-13 of edit_text, then status line, confirm abandon and
 // discard paste buffer; Enter ends 0, file commands 1, no explanation,
@@ -72,7 +74,8 @@ void edit_in_mode(EditMode mode, std::string_view text, std::string& result_text
 // Every entry ends here. Saves the whole EditorState, sets the run up,
 // runs it, hands the text back and restores the EditorState, also when an
 // error escapes (which it then passes on). `changed` is written only when
-// the run changed the text.
+// the run changed the text. A text not read from a file has the form of a
+// new one.
 void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view file_name, std::string_view file_mask,
                 std::string_view status_text, bool show_bottom_line, std::string_view bottom_line,
@@ -80,7 +83,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view message, std::string_view explanation,
                 std::string_view help_file_name, bool confirm_abandon, bool auto_indent,
                 bool insert, bool text_mode, bool& changed, bool& changed_since_save,
-                std::uint8_t& exit_status, std::uint16_t& position);
+                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form = {});
 
 // The mark loop the block commands and the external copy use: runs view
 // commands until `terminator` (or "Exit editor", or Enter when Enter ends
@@ -93,10 +96,13 @@ constexpr std::string_view kAbandonQuestion = "Are you sure (y/n): ";
 
 // When the terminal goes away in the middle of a run, each run that is
 // unwound with unsaved changes leaves its file name and text here, innermost
-// first, and the program's end writes them somewhere safe (app/program.h).
+// first (so every text on the stack of nested runs is kept), and the
+// program's end writes them somewhere safe (app/program.h).
 struct RescuedText {
     std::string file_name;
     std::string text;  // soft breaks already turned into blanks
+    LineEnds line_ends = LineEnds::lf;
+    std::string recovery_path{};  // the run's recovery copy, "" for none
 };
 std::vector<RescuedText>& rescued_texts();
 

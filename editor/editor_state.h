@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/text_buffer.h"
+#include "files/file_form.h"
 
 namespace kalm {
 
@@ -31,6 +32,9 @@ constexpr std::size_t kMessageTextSize = 50;
 
 struct EditorState {
     std::string file_name;
+    // How the run's text came from its file: written back with the same
+    // line ends.
+    FileForm file_form;
     std::string file_mask = "*.*";
     std::string help_file_name;
     std::string status_text;
@@ -93,8 +97,8 @@ int cursor_screen_row();
 LineNumber current_line_number();
 
 // Checks the record against its text and the window: the text within its
-// limits with its NUL, buffer/text bounds equal, the block inside the text
-// and ordered, window_top at a line start not after the cursor, the cursor
+// limits with its NUL, buffer/text bounds equal, the block bounds inside
+// the text, window_top at a line start not after the cursor, the cursor
 // inside the text, the column and the line numbers as counted from the
 // text. Returns "" when all hold, else what is wrong.
 std::string check_invariant();

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "commands/prompts.h"
-#include "editor/char_class.h"
-#include "editor/command_ids.h"
+#include "dialogs/prompts.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
+#include "keyboard/command_ids.h"
 #include "platform/bios_keys.h"
+#include "runtime/char_class.h"
 #include "screen/screen.h"
 
 namespace kalm {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "commands/prompts.h"
-#include "editor/command_ids.h"
+#include "dialogs/prompts.h"
 #include "editor/display.h"
+#include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "screen/screen.h"
 #include "screen/windows.h"

@@ -1,13 +1,13 @@
 #include "editor/text_entry.h"
 
-#include "commands/paste_buffer.h"
-#include "editor/case_mapping.h"
-#include "editor/char_class.h"
-#include "editor/command_ids.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
 #include "editor/motion.h"
+#include "editor/paste_buffer.h"
 #include "editor/text_mode.h"
+#include "keyboard/command_ids.h"
+#include "runtime/case_mapping.h"
+#include "runtime/char_class.h"
 #include "screen/screen.h"
 
 namespace kalm {

@@ -19,10 +19,11 @@ void replace_extension(std::string& path, std::string_view extension) {
     path.replace(dot == std::string::npos ? path.size() : dot, std::string::npos, extension);
 }
 
-void write_string_to_file_with_backup(std::string_view name, std::string_view text) {
+void write_string_to_file_with_backup(std::string_view name, std::string_view text,
+                                      LineEnds line_ends) {
     name = name.substr(0, name.find('\0'));
     if (is_printer_or_port(name)) {
-        write_string_to_file(name, text);
+        write_string_to_file(name, text, line_ends);
         return;
     }
     std::string backup(name);
@@ -44,7 +45,7 @@ void write_string_to_file_with_backup(std::string_view name, std::string_view te
         }
     }
     DosFile file = dos_open(name, OpenMode::write);
-    write_translated_text(file, text);
+    write_translated_text(file, text, line_ends);
     file.close();
 }
 

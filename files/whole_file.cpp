@@ -20,6 +20,44 @@ std::string_view up_to_nul(std::string_view s) {
     return s.substr(0, s.find('\0'));
 }
 
+// Watches the raw bytes of a file go by for its first line end.
+class LineEndScan {
+  public:
+    void take(const char* bytes, std::size_t n) {
+        if (found_ || n == 0) return;
+        const void* lf = std::memchr(bytes, '\n', n);
+        if (lf == nullptr) {
+            last_was_cr_ = bytes[n - 1] == '\r';
+            return;
+        }
+        const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes);
+        found_ = true;
+        form_ = (i > 0 ? bytes[i - 1] == '\r' : last_was_cr_) ? LineEnds::cr_lf : LineEnds::lf;
+    }
+    bool found() const { return found_; }
+    LineEnds form() const { return form_; }
+
+  private:
+    bool found_ = false;
+    bool last_was_cr_ = false;
+    LineEnds form_ = LineEnds::lf;
+};
+
+ChunkRead read_chunk_scanning(DosFile& file, char* place, std::size_t count, LineEndScan& scan) {
+    const std::size_t read = dos_read(file, place, count);
+    scan.take(place, read);
+    char* const end = std::remove(place, place + read, '\r');
+    return {read, static_cast<std::size_t>(end - place)};
+}
+
+// What the cut at the first Ctrl-Z or NUL leaves out of the filled bytes.
+std::size_t bytes_after_cut(std::string_view filled, std::size_t cut) {
+    if (cut >= filled.size()) return 0;
+    if (filled[cut] == '\0') return filled.size() - cut;
+    const std::string_view rest = filled.substr(cut + 1);
+    return rest.find_first_not_of(kCtrlZ) == std::string_view::npos ? 0 : rest.size();
+}
+
 }  // namespace
 
 bool is_printer_or_port(std::string_view name) {
@@ -27,9 +65,8 @@ bool is_printer_or_port(std::string_view name) {
 }
 
 ChunkRead read_chunk(DosFile& file, char* place, std::size_t count) {
-    const std::size_t read = dos_read(file, place, count);
-    char* const end = std::remove(place, place + read, '\r');
-    return {read, static_cast<std::size_t>(end - place)};
+    LineEndScan unused;
+    return read_chunk_scanning(file, place, count, unused);
 }
 
 void write_chunk(DosFile& file, const char* bytes, std::size_t count) {
@@ -38,15 +75,22 @@ void write_chunk(DosFile& file, const char* bytes, std::size_t count) {
 }
 
 std::string read_file_to_string(std::string_view name) {
+    FileForm unused;
+    return read_file_to_string(name, unused);
+}
+
+std::string read_file_to_string(std::string_view name, FileForm& form) {
     const std::size_t size = std::min(free_memory(), kMaxReadBuffer);
     HeapCharge charge(size);
     std::string buffer(size, '\0');
     std::size_t remaining = size;
     std::size_t filled = 0;
+    LineEndScan scan;
     {
         DosFile file = dos_open(name, OpenMode::read);
         while (remaining > 0) {
-            const ChunkRead chunk = read_chunk(file, buffer.data() + filled, remaining);
+            const ChunkRead chunk =
+                read_chunk_scanning(file, buffer.data() + filled, remaining, scan);
             if (chunk.read == 0) break;
             filled += chunk.kept;
             remaining -= chunk.kept;
@@ -56,15 +100,33 @@ std::string read_file_to_string(std::string_view name) {
     // A full buffer means the file did not fit, even when it ended there.
     if (remaining == 0) raise_error(free_memory() > kMemoryLimitMargin ? kErrorTextTooLong : 1001);
     buffer.resize(filled);
-    const auto ctrl_z = buffer.find(kCtrlZ);
-    if (ctrl_z != std::string::npos) buffer.resize(ctrl_z);
-    const auto nul = buffer.find('\0');
-    if (nul != std::string::npos) buffer.resize(nul);
+    const std::size_t cut = std::min(buffer.find(kCtrlZ), buffer.find('\0'));
+    form.line_ends = scan.form();
+    form.bytes_not_loaded = bytes_after_cut(buffer, cut);
+    if (cut != std::string::npos) buffer.resize(cut);
     buffer.shrink_to_fit();
     return buffer;
 }
 
-void write_translated_text(DosFile& file, std::string_view text) {
+LineEnds line_ends_of_file(std::string_view name) {
+    if (is_printer_or_port(name)) return LineEnds::cr_lf;
+    LineEndScan scan;
+    try {
+        DosFile file = dos_open(name, OpenMode::read);
+        char chunk[4096];
+        while (!scan.found()) {
+            const std::size_t n = dos_read(file, chunk, sizeof chunk);
+            if (n == 0) break;
+            scan.take(chunk, n);
+        }
+    } catch (const RunError&) {
+        // A file that cannot be read is not the text's to take a form from.
+        return LineEnds::lf;
+    }
+    return scan.form();
+}
+
+void write_translated_text(DosFile& file, std::string_view text, LineEnds line_ends) {
     text = up_to_nul(text);
     if (text.empty()) return;
     // Twice the text is the most the translation can need.
@@ -80,7 +142,7 @@ void write_translated_text(DosFile& file, std::string_view text) {
             used = 0;
         }
         if (c == '\n') {
-            chunk[used++] = '\r';
+            if (line_ends == LineEnds::cr_lf) chunk[used++] = '\r';
             chunk[used++] = '\n';
         } else {
             chunk[used++] = c == '\r' ? ' ' : c;
@@ -89,10 +151,12 @@ void write_translated_text(DosFile& file, std::string_view text) {
     write_chunk(file, chunk.data(), used);
 }
 
-void write_string_to_file(std::string_view name, std::string_view text) {
+void write_string_to_file(std::string_view name, std::string_view text, LineEnds line_ends) {
     const std::string device = dos_device_name(name);
+    // The printer and the ports are DOS's own: they always get CR LF.
+    if (!device.empty()) line_ends = LineEnds::cr_lf;
     DosFile file = dos_open(device.empty() ? up_to_nul(name) : device, OpenMode::write);
-    write_translated_text(file, text);
+    write_translated_text(file, text, line_ends);
     file.close();
 }
 

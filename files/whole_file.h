@@ -1,13 +1,15 @@
-// Whole-file reading and writing with the line-end translation (CR LF on
-// disk, LF in memory), and the small file operations around them: copy,
-// existence, creation, deletion, renaming, the current directory. Every
-// failure is a numbered run-time error; every file is closed on return.
+// Whole-file reading and writing with the line-end translation (on disk CR
+// LF or LF alone, as the file has it; LF in memory), and the small file
+// operations around them: copy, existence, creation, deletion, renaming,
+// the current directory. Every failure is a numbered run-time error; every
+// file is closed on return.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "files/file_form.h"
 #include "platform/host_files.h"
 
 namespace kalm {
@@ -21,11 +23,17 @@ constexpr int kErrorNoSuchDrive = 1108;
 
 // The file's text: every CR removed, cut at the first Ctrl-Z and at the
 // first NUL. Needs, for a moment, all free memory up to 65520 bytes; the
-// memory is given back on return (the caller charges what it keeps).
+// memory is given back on return (the caller charges what it keeps). The
+// second form also tells the file's line ends and what was cut off.
 std::string read_file_to_string(std::string_view name);
+std::string read_file_to_string(std::string_view name, FileForm& form);
+// The line ends of an existing file, which a text written over it takes;
+// LF for a new or unreadable one, CR LF for the printer and the ports.
+LineEnds line_ends_of_file(std::string_view name);
 // Creates or truncates the file (or opens the printer or port) and writes
-// the text up to its first NUL with CR LF line ends; a CR becomes a blank.
-void write_string_to_file(std::string_view name, std::string_view text);
+// the text up to its first NUL with the given line ends (the printer and
+// the ports always get CR LF); a CR becomes a blank.
+void write_string_to_file(std::string_view name, std::string_view text, LineEnds line_ends);
 // Byte-for-byte copy; the destination gets the source's date and time.
 void copy_file(std::string_view source, std::string_view destination);
 // True when a file (not a directory) matches the name; wildcards allowed.
@@ -47,7 +55,8 @@ ChunkRead read_chunk(DosFile& file, char* place, std::size_t count);
 // Writes count bytes; a short write (a full disk) raises 1112.
 void write_chunk(DosFile& file, const char* bytes, std::size_t count);
 
-// Writes the text translated (LF to CR LF, CR to blank) to an open file.
-void write_translated_text(DosFile& file, std::string_view text);
+// Writes the text translated (LF to the line end, CR to blank) to an open
+// file.
+void write_translated_text(DosFile& file, std::string_view text, LineEnds line_ends);
 
 }  // namespace kalm

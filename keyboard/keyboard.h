@@ -20,6 +20,14 @@ struct TypeaheadBuffer {
     int write = 0;
 };
 
+// Work done while the program waits for a key: once `due()` milliseconds
+// have passed without one (due() < 0: nothing to do), `run()`, never while
+// a key waits.
+struct IdleTask {
+    int (*due)();
+    void (*run)();
+};
+
 struct KeyboardState {
     TypeaheadBuffer typeahead;
     bool break_pending = false;
@@ -35,6 +43,22 @@ struct KeyboardState {
     bool paste_accepted = false;
     // A paste taken by a reader and handed on with push_command_keys.
     bool paste_waiting = false;
+    const IdleTask* idle_task = nullptr;
+    // What the idle task's wait showed, so the wait for the key that
+    // follows does not show the same screen again.
+    std::optional<VideoMemory> shown_while_idle;
+};
+
+// Serves the task during the key reads of its scope.
+class IdleTaskScope {
+  public:
+    explicit IdleTaskScope(const IdleTask& task);
+    ~IdleTaskScope();
+    IdleTaskScope(const IdleTaskScope&) = delete;
+    IdleTaskScope& operator=(const IdleTaskScope&) = delete;
+
+  private:
+    const IdleTask* saved_;
 };
 
 // What read_editor_command_or_paste returns for a paste; its text is then

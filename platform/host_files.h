@@ -104,6 +104,7 @@ class DosFile {
 
   private:
     enum class Kind { closed, disk, null_sink, printer_file, printer_pipe, port };
+    friend class DosDevices;
     friend DosFile dos_open(std::string_view, OpenMode);
     friend std::size_t dos_read(DosFile&, char*, std::size_t);
     friend std::size_t dos_write(DosFile&, const char*, std::size_t);

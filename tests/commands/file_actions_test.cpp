@@ -49,7 +49,7 @@ TEST(Save, RemembersTheFileWithTheCursorPosition) {
     std::vector<std::string> recent;
     std::uint16_t position = 0;
     d.write_file("notes.txt", "old\r\n");
-    test::start_edit(d, {.text = "abc\ndef"}, r);
+    test::start_edit(d, {.text = "abc\ndef", .file_form = {LineEnds::cr_lf}}, r);
     d.type("<Down><Right><F2>");
     EXPECT_EQ(d.read_file("notes.txt"), "abc\r\ndef");
     d.type("<F10>");

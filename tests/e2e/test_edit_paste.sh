@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A paste in a real terminal: hundreds of keys arrive at once, far more than
-# the typeahead buffer holds. Every one of them ends up in the text.
+# the typeahead buffer holds. Every one of them ends up in the text (saved
+# with LF: the empty file has no line ends of its own).
 . "$(dirname "$0")/lib.sh" "$1"
 
 files=$(e2e_files)
@@ -17,7 +18,7 @@ paste=""
 expected=""
 for n in $(seq 1 80); do
     paste="${paste}pasted line number $n"$'\r'
-    expected="${expected}pasted line number $n"$'\r\n'
+    expected="${expected}pasted line number $n"$'\n'
 done
 e2e_type "$paste"
 e2e_wait_at 1 1 'KALMit V1.0   Line 81    Col 1 '

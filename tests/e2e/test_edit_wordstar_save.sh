@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The WordStar way through a real terminal: a new file is created empty,
-# Ctrl-K S saves it with CR LF line ends (the empty start-up copy becomes
-# the backup), Ctrl-K D leaves without a question although the text changed
-# again.
+# Ctrl-K S saves it with LF line ends, as a new file (the empty start-up
+# copy becomes the backup), Ctrl-K D leaves without a question although the
+# text changed again.
 . "$(dirname "$0")/lib.sh" "$1"
 
 files=$(e2e_files)
@@ -20,7 +20,7 @@ e2e_type 'two'
 e2e_wait_at 1 1 'KALMit V1.0   Line 2     Col 4 '
 e2e_keys C-k s
 
-saved() { [ "$(od -An -c "$files/new.txt" | tr -d ' \n')" = "$(printf 'one\r\ntwo' | od -An -c | tr -d ' \n')" ]; }
+saved() { [ "$(od -An -c "$files/new.txt" | tr -d ' \n')" = "$(printf 'one\ntwo' | od -An -c | tr -d ' \n')" ]; }
 e2e_poll saved || e2e_fail "new.txt not saved as expected: $(od -c "$files/new.txt")"
 [ ! -s "$files/new.bak" ] || e2e_fail "new.bak is not the empty previous version"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/dialog_harness.h"
+#include "dialogs/dialog_harness.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
 #include "platform/test_driver.h"
@@ -26,6 +26,8 @@ struct EditArgs {
     bool text_mode = false;
     std::string explanation{};
     std::string bottom_line = std::string(kEditBottomLine);
+    FileForm file_form{};
+    std::string help_file_name{};
 };
 
 struct EditResults {
@@ -37,9 +39,10 @@ struct EditResults {
 
 // One edit_text call with the args, in whatever window is current.
 inline void run_edit(const EditArgs& a, EditResults& r) {
-    edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "", a.mode,
-              true, true, a.text_mode, r.position, r.exit_status, true, a.confirm_abandon, true,
-              a.enter_ends, true, a.explanation, a.bottom_line);
+    edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position,
+              a.help_file_name, a.mode, true, true, a.text_mode, r.position, r.exit_status, true,
+              a.confirm_abandon, true, a.enter_ends, true, a.explanation, a.bottom_line,
+              a.file_form);
     r.returned = true;
 }
 

@@ -3,8 +3,8 @@
 // word case, and the screen after each.
 #include <gtest/gtest.h>
 
-#include "commands/paste_buffer.h"
 #include "editor/editor_state.h"
+#include "editor/paste_buffer.h"
 #include "motion_fixture.h"
 #include "runtime/heap.h"
 

@@ -40,12 +40,12 @@ TEST(SaveWithBackup, TheBackupHoldsThePreviousSave) {
     TestDriver d;
     d.write_file("MAIN.C", "original\r\n");
     test::set_mtime(d.dir() / "MAIN.C", 1200000000, 5);
-    write_string_to_file_with_backup("MAIN.C", "first\n");
+    write_string_to_file_with_backup("MAIN.C", "first\n", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("MAIN.C"), "first\r\n");
     EXPECT_EQ(d.read_file("MAIN.BAK"), "original\r\n");
     // The backup is the old file itself, date and all.
     EXPECT_EQ(test::mtime_of(d.dir() / "MAIN.BAK").tv_sec, 1200000000);
-    write_string_to_file_with_backup("MAIN.C", "second\n");
+    write_string_to_file_with_backup("MAIN.C", "second\n", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("MAIN.C"), "second\r\n");
     EXPECT_EQ(d.read_file("MAIN.BAK"), "first\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C", "MAIN.BAK"}));
@@ -53,7 +53,7 @@ TEST(SaveWithBackup, TheBackupHoldsThePreviousSave) {
 
 TEST(SaveWithBackup, ANewFileGetsNoBackup) {
     TestDriver d;
-    write_string_to_file_with_backup("NEW.TXT", "new\n");
+    write_string_to_file_with_backup("NEW.TXT", "new\n", LineEnds::cr_lf);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"NEW.TXT"}));
     EXPECT_EQ(d.read_file("NEW.TXT"), "new\r\n");
 }
@@ -64,7 +64,9 @@ TEST(SaveWithBackup, AReadOnlyBackupFailsTheSaveBeforeAnythingChanges) {
     d.write_file("MAIN.BAK", "older\r\n");
     // Tests run as root, who may delete anything: the refusal is injected.
     inject_host_fault(HostCall::remove, EACCES, -1, "MAIN.BAK");
-    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }), 7005);
+    EXPECT_EQ(trap_errors(
+                  [] { write_string_to_file_with_backup("MAIN.C", "edited\n", LineEnds::cr_lf); }),
+              7005);
     EXPECT_EQ(d.read_file("MAIN.C"), "current\r\n");
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
 }
@@ -97,7 +99,9 @@ TEST(SaveWithBackup, AReadOnlyBackupIsNotDeletedEvenWhereTheHostWouldAllowIt) {
     {
         AsOrdinaryUser user;
         ASSERT_TRUE(user.ok());
-        EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "edited\n"); }),
+        EXPECT_EQ(trap_errors([] {
+                      write_string_to_file_with_backup("MAIN.C", "edited\n", LineEnds::cr_lf);
+                  }),
                   7005);
         EXPECT_EQ(trap_errors([] { delete_file("main.bak"); }), 7005);
     }
@@ -109,7 +113,9 @@ TEST(SaveWithBackup, AFullDiskLeavesThePreviousContentInTheBackup) {
     TestDriver d;
     d.write_file("MAIN.C", "previous content\r\n");
     set_disk_capacity(4);
-    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "the new text\n"); }),
+    EXPECT_EQ(trap_errors([] {
+                  write_string_to_file_with_backup("MAIN.C", "the new text\n", LineEnds::cr_lf);
+              }),
               1112);
     EXPECT_EQ(d.read_file("MAIN.BAK"), "previous content\r\n");
     EXPECT_EQ(d.read_file("MAIN.C"), "the ");
@@ -120,7 +126,7 @@ TEST(SaveWithBackup, TheBackupLiesBesideTheFile) {
     d.write_file("SRC/MAIN.C", "old\r\n");
     std::filesystem::create_directory(d.dir() / "work");
     set_current_directory("work");
-    write_string_to_file_with_backup("..\\SRC\\MAIN.C", "new\n");
+    write_string_to_file_with_backup("..\\SRC\\MAIN.C", "new\n", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("SRC/MAIN.BAK"), "old\r\n");
     EXPECT_EQ(d.read_file("SRC/MAIN.C"), "new\r\n");
     EXPECT_EQ(names_in(d.dir() / "work"), (std::set<std::string>{}));
@@ -128,7 +134,9 @@ TEST(SaveWithBackup, TheBackupLiesBesideTheFile) {
 
 TEST(SaveWithBackup, AMissingDirectoryFailsBeforeAnythingIsTouched) {
     TestDriver d;
-    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("nodir\\MAIN.C", "x"); }), 7003);
+    EXPECT_EQ(trap_errors(
+                  [] { write_string_to_file_with_backup("nodir\\MAIN.C", "x", LineEnds::cr_lf); }),
+              7003);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{}));
 }
 
@@ -138,8 +146,8 @@ TEST(SaveWithBackup, ADeviceGetsTheTextAndNoBackup) {
     ::setenv("KALM_PRINTER", out.c_str(), 1);
     // A file that looks like the device's backup is no business of a save.
     d.write_file("PRN.BAK", "not a backup\r\n");
-    write_string_to_file_with_backup("lpt1:", "to print\n");
-    write_string_to_file_with_backup("PRN", "more\n");
+    write_string_to_file_with_backup("lpt1:", "to print\n", LineEnds::cr_lf);
+    write_string_to_file_with_backup("PRN", "more\n", LineEnds::cr_lf);
     ::unsetenv("KALM_PRINTER");
     EXPECT_EQ(d.read_file("printer.out"), "to print\r\nmore\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"printer.out", "PRN.BAK"}));
@@ -151,8 +159,8 @@ TEST(SaveWithBackup, NamesKeepTheirSpellingOnDisk) {
     d.write_file("notes.txt", "as found\n");
     // The start-up copy, named from the name the user typed.
     copy_file("NOTES.TXT", "NOTES.bak");
-    write_string_to_file_with_backup("NOTES.TXT", "first save\n");
-    write_string_to_file_with_backup("NOTES.TXT", "second save\n");
+    write_string_to_file_with_backup("NOTES.TXT", "first save\n", LineEnds::cr_lf);
+    write_string_to_file_with_backup("NOTES.TXT", "second save\n", LineEnds::cr_lf);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"notes.txt", "NOTES.bak"}));
     EXPECT_EQ(d.read_file("notes.txt"), "second save\r\n");
     EXPECT_EQ(d.read_file("NOTES.bak"), "first save\r\n");
@@ -165,14 +173,14 @@ TEST(SaveWithBackup, TheNewFileKeepsTheOwnerAndPermissionsOfTheOld) {
     const auto script = d.dir() / "run.sh";
     ASSERT_EQ(::chmod(script.c_str(), 0750), 0);
     ASSERT_EQ(::chown(script.c_str(), 1234, 5678), 0);  // tests run as root
-    write_string_to_file_with_backup("RUN.SH", "echo new\n");
+    write_string_to_file_with_backup("RUN.SH", "echo new\n", LineEnds::cr_lf);
     struct stat st {};
     ASSERT_EQ(::stat(script.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 5678u);
     // A file that is new gets the usual permissions.
-    write_string_to_file_with_backup("other.sh", "x\n");
+    write_string_to_file_with_backup("other.sh", "x\n", LineEnds::cr_lf);
     ASSERT_EQ(::stat((d.dir() / "other.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, ::geteuid());
 }
@@ -180,7 +188,7 @@ TEST(SaveWithBackup, TheNewFileKeepsTheOwnerAndPermissionsOfTheOld) {
 TEST(SaveWithBackup, AFileNamedLikeItsBackupIsWrittenOver) {
     TestDriver d;
     d.write_file("OLD.BAK", "before\r\n");
-    write_string_to_file_with_backup("old.bak", "after\n");
+    write_string_to_file_with_backup("old.bak", "after\n", LineEnds::cr_lf);
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"OLD.BAK"}));
     EXPECT_EQ(d.read_file("OLD.BAK"), "after\r\n");
 }
@@ -189,7 +197,8 @@ TEST(SaveWithBackup, ABackupNameOverSixtyThreeCharactersIsRefused) {
     TestDriver d;
     const std::string name = std::string(61, 'm') + ".C";  // 63: its backup would be 65
     d.write_file(name, "keep\r\n");
-    EXPECT_EQ(trap_errors([&] { write_string_to_file_with_backup(name, "x"); }), 7206);
+    EXPECT_EQ(trap_errors([&] { write_string_to_file_with_backup(name, "x", LineEnds::cr_lf); }),
+              7206);
     EXPECT_EQ(d.read_file(name), "keep\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{name}));
 }
@@ -198,11 +207,12 @@ TEST(SaveWithBackup, AFailedRenameOtherThanAccessDeniedStopsTheSave) {
     TestDriver d;
     d.write_file("MAIN.C", "keep\r\n");
     inject_host_fault(HostCall::rename, EXDEV);
-    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "x"); }), 7017);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("MAIN.C", "x", LineEnds::cr_lf); }),
+              7017);
     EXPECT_EQ(d.read_file("MAIN.C"), "keep\r\n");
     // Access denied is let go: the text is written without a new backup.
     inject_host_fault(HostCall::rename, EACCES);
-    write_string_to_file_with_backup("MAIN.C", "saved\n");
+    write_string_to_file_with_backup("MAIN.C", "saved\n", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("MAIN.C"), "saved\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C"}));
 }

@@ -37,18 +37,18 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
         inject_host_fault(HostCall::read, EIO);
         read_file_to_string("main.c");
     });
-    check("write", 0, [] { write_string_to_file("out.txt", "x\n"); });
+    check("write", 0, [] { write_string_to_file("out.txt", "x\n", LineEnds::cr_lf); });
     check("write disk full", 1112, [] {
         set_disk_capacity(1);
-        write_string_to_file("out.txt", "xyz\n");
+        write_string_to_file("out.txt", "xyz\n", LineEnds::cr_lf);
     });
     check("write fault", 7019, [] {
         inject_host_fault(HostCall::write, EROFS);
-        write_string_to_file("out.txt", "xyz\n");
+        write_string_to_file("out.txt", "xyz\n", LineEnds::cr_lf);
     });
     check("close fault", 1112, [] {
         inject_host_fault(HostCall::close, ENOSPC);
-        write_string_to_file("out.txt", "xyz\n");
+        write_string_to_file("out.txt", "xyz\n", LineEnds::cr_lf);
     });
     check("copy", 0, [] { copy_file("main.c", "copy.c"); });
     check("copy disk full", 1112, [] {
@@ -66,19 +66,19 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
         copy_file("main.c", "copy.c");
     });
     set_heap_budget(kDefaultHeapBudget);
-    check("save", 0, [] { write_string_to_file_with_backup("main.c", "new\n"); });
+    check("save", 0, [] { write_string_to_file_with_backup("main.c", "new\n", LineEnds::cr_lf); });
     check("save read-only backup", 7005, [] {
         inject_host_fault(HostCall::remove, EACCES);
-        write_string_to_file_with_backup("main.c", "new\n");
+        write_string_to_file_with_backup("main.c", "new\n", LineEnds::cr_lf);
     });
     check("save disk full", 1112, [] {
         set_disk_capacity(0);
-        write_string_to_file_with_backup("main.c", "newer\n");
+        write_string_to_file_with_backup("main.c", "newer\n", LineEnds::cr_lf);
     });
-    check("print", 0, [] { write_string_to_file("PRN", "page\n"); });
+    check("print", 0, [] { write_string_to_file("PRN", "page\n", LineEnds::cr_lf); });
     check("print fault", 7029, [] {
         inject_host_fault(HostCall::write, EIO);
-        write_string_to_file("PRN", "page\n");
+        write_string_to_file("PRN", "page\n", LineEnds::cr_lf);
     });
     check("exists", 0, [] { file_exists("*.*"); });
     check("exists fault", 7005, [] {
@@ -101,14 +101,14 @@ TEST(FileDescriptors, NoneStaysOpenAfterAnyOperation) {
     std::filesystem::permissions(bin / "lpr", std::filesystem::perms::owner_all);
     ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
     set_disk_error_handler([](const DiskErrorInfo&) { return DiskErrorAnswer::retry; });
-    check("print through lpr", 0, [] { write_string_to_file("PRN", "page\n"); });
+    check("print through lpr", 0, [] { write_string_to_file("PRN", "page\n", LineEnds::cr_lf); });
     set_disk_error_handler(nullptr);
     check("lpr failing", 7029, [&] {
         std::ofstream(flag) << "";
-        write_string_to_file("PRN", "page\n");
+        write_string_to_file("PRN", "page\n", LineEnds::cr_lf);
     });
     ::setenv("PATH", saved_path.c_str(), 1);
-    check("printer not ready", 7021, [] { write_string_to_file("LPT3", "x"); });
+    check("printer not ready", 7021, [] { write_string_to_file("LPT3", "x", LineEnds::cr_lf); });
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ std::function<int()> save_program(SaveRun& run, std::string name, std::string te
         install_disk_error_handler();
         make_window(1, 0x17, 0x1F, " Edit ", 0, 0, 24, 80);
         put_string("Editing");
-        run.result = trap_errors([&] { write_string_to_file_with_backup(name, text); });
+        run.result =
+            trap_errors([&] { write_string_to_file_with_backup(name, text, LineEnds::cr_lf); });
         remove_disk_error_handler();
         return 0;
     };
@@ -148,7 +149,8 @@ TEST_F(DiskErrorPrompt, ABreakDuringTheQuestionIsNotActedUpon) {
         install_disk_error_handler();
         make_window(1, 0x17, 0x1F, " Edit ", 0, 0, 24, 80);
         set_break_checking(true);
-        run.result = trap_errors([] { write_string_to_file_with_backup("MAIN.C", "new\n"); });
+        run.result = trap_errors(
+            [] { write_string_to_file_with_backup("MAIN.C", "new\n", LineEnds::cr_lf); });
         checking_after = keyboard_state().break_checking;
         remove_disk_error_handler();
         remove_break_handlers();

@@ -71,5 +71,68 @@ TEST(ProgramSave, AFullDiskKeepsThePreviousContentInTheBackup) {
     EXPECT_EQ(d.read_file("MAIN.C"), "new");
 }
 
+// A file is saved with the line ends it came with: a Linux file stays a
+// Linux file, a DOS file a DOS file; a file without line ends of its own
+// gets the host's LF. The start-up copy stays the file's bytes.
+TEST(ProgramSave, LineEndsFollowTheFile) {
+    struct Case {
+        const char* what;
+        std::string on_disk;
+        std::string keys;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"DOS file unchanged", "one\r\ntwo\r\n", "", "one\r\ntwo\r\n"},
+        {"DOS file with a typed line", "one\r\ntwo\r\n", "new<Enter>", "new\r\none\r\ntwo\r\n"},
+        {"Linux file unchanged", "#!/bin/sh\necho hi\n", "", "#!/bin/sh\necho hi\n"},
+        {"Linux file with a typed line", "#!/bin/sh\necho hi\n", "<Down>echo new<Enter>",
+         "#!/bin/sh\necho new\necho hi\n"},
+        {"CR LF first", "a\r\nb\nc\n", "", "a\r\nb\r\nc\r\n"},
+        {"LF first", "a\nb\r\nc\r\n", "", "a\nb\nc\n"},
+        {"no line end", "single", "<End><Enter>x", "single\nx"},
+        {"empty", "", "a<Enter>b", "a\nb"},
+        {"lone CR is no line end", "a\rb\nc", "", "ab\nc"},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        d.write_file("file.txt", c.on_disk);
+        start_program(d, "file.txt");
+        EXPECT_EQ(d.read_file("file.bak"), c.on_disk) << c.what;
+        d.type(c.keys + "<F2>");
+        EXPECT_EQ(d.read_file("file.txt"), c.saved) << c.what << "\n" << d.dump();
+        EXPECT_EQ(d.read_file("file.bak"), c.on_disk) << c.what;
+    }
+}
+
+// The text of a file with a NUL or bytes after a Ctrl-Z ends there, whatever
+// its line ends; what is saved is the text and its line ends.
+TEST(ProgramSave, CutsAtCtrlZAndNulKeepTheLineEnds) {
+    struct Case {
+        std::string on_disk;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {std::string("a\r\nb\r\n\x1A", 7), "a\r\nb\r\n"},
+        {std::string("a\nb\n\x1A", 5), "a\nb\n"},
+        {std::string("a\nb\0c\n", 6), "a\nb"},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        d.write_file("file.txt", c.on_disk);
+        start_program(d, "file.txt");
+        d.type("<F2>");
+        EXPECT_EQ(d.read_file("file.txt"), c.saved) << d.dump();
+    }
+}
+
+// A file named on the command line that does not exist is made and saved
+// with LF.
+TEST(ProgramSave, ANewFileGetsLf) {
+    TestDriver d;
+    start_program(d, "new.sh");
+    d.type("echo one<Enter>echo two<F2>");
+    EXPECT_EQ(d.read_file("new.sh"), "echo one\necho two");
+}
+
 }  // namespace
 }  // namespace kalm

@@ -32,6 +32,48 @@ TEST(ReadFileToString, RemovesCarriageReturnsAndCutsAtCtrlZAndNul) {
     }
 }
 
+TEST(ReadFileToString, TellsTheFirstLineEndAndWhatWasCut) {
+    struct Case {
+        std::string bytes;
+        LineEnds line_ends;
+        std::size_t not_loaded;
+    };
+    const Case cases[] = {
+        {"a\r\nb\n", LineEnds::cr_lf, 0},
+        {"a\nb\r\n", LineEnds::lf, 0},
+        {"\r\r\n", LineEnds::cr_lf, 0},
+        {"a\rb\n", LineEnds::lf, 0},  // the CR before the line end is not its own
+        {"no line end", LineEnds::lf, 0},
+        {"", LineEnds::lf, 0},
+        {std::string(5000, 'a') + "\r\n", LineEnds::cr_lf, 0},
+        {std::string("text\r\n\x1A", 7), LineEnds::cr_lf, 0},     // the end mark
+        {std::string("text\n\x1A\x1A\x1A", 8), LineEnds::lf, 0},  // and its padding
+        {std::string("text\n\x1A tail\n", 12), LineEnds::lf, 6},
+        {std::string("te\0xt\n", 6), LineEnds::lf, 4},
+        {std::string("\0", 1), LineEnds::lf, 1},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        d.write_file("t.txt", c.bytes);
+        FileForm form;
+        read_file_to_string("t.txt", form);
+        EXPECT_EQ(form.line_ends, c.line_ends) << c.bytes;
+        EXPECT_EQ(form.bytes_not_loaded, c.not_loaded) << c.bytes;
+        EXPECT_EQ(line_ends_of_file("t.txt"), c.line_ends) << c.bytes;
+    }
+}
+
+TEST(LineEndsOfFile, ANewFileIsLfAndDevicesAreCrLf) {
+    TestDriver d;
+    // A CR at the end of one read and its LF at the start of the next.
+    d.write_file("long.txt", std::string(4095, 'a') + "\r\n");
+    EXPECT_EQ(line_ends_of_file("long.txt"), LineEnds::cr_lf);
+    EXPECT_EQ(line_ends_of_file("missing.txt"), LineEnds::lf);
+    EXPECT_EQ(line_ends_of_file("nodir\\missing.txt"), LineEnds::lf);
+    EXPECT_EQ(line_ends_of_file("PRN"), LineEnds::cr_lf);
+    EXPECT_EQ(line_ends_of_file("com1:"), LineEnds::cr_lf);
+}
+
 TEST(ReadFileToString, TheTextMustStayBelowTheBuffer) {
     struct Case {
         std::string bytes;
@@ -99,7 +141,26 @@ TEST(WriteStringToFile, WritesCrLfAndSoftBreaksAsBlanks) {
     for (const Case& c : cases) {
         TestDriver d;
         d.write_file("out.txt", "old content that is longer");
-        write_string_to_file("out.txt", c.text);
+        write_string_to_file("out.txt", c.text, LineEnds::cr_lf);
+        EXPECT_EQ(d.read_file("out.txt"), c.bytes);
+    }
+}
+
+TEST(WriteStringToFile, LfLineEndsStayLf) {
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"AB\nCD", "AB\nCD"},
+        {"soft\rbreak\n", "soft break\n"},
+        {std::string("cut\0here\n", 9), "cut"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        TestDriver d;
+        d.write_file("out.txt", "old\r\ncontent\r\n");
+        write_string_to_file("out.txt", c.text, LineEnds::lf);
         EXPECT_EQ(d.read_file("out.txt"), c.bytes);
     }
 }
@@ -110,7 +171,7 @@ TEST(WriteStringToFile, LargeTextsKeepEveryLineEndWhole) {
     for (int i = 0; i < 30000; ++i) text += i % 7 == 0 ? "\n" : "x";
     std::string expected;
     for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    write_string_to_file("big.txt", text);
+    write_string_to_file("big.txt", text, LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("big.txt"), expected);
     EXPECT_EQ(read_file_to_string("big.txt"), text);
 }
@@ -118,12 +179,14 @@ TEST(WriteStringToFile, LargeTextsKeepEveryLineEndWhole) {
 TEST(WriteStringToFile, AFullDiskKeepsWhatWasWrittenAndRaisesDiskFull) {
     TestDriver d;
     set_disk_capacity(10);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "0123456789abcdef\n"); }), 1112);
+    EXPECT_EQ(
+        trap_errors([] { write_string_to_file("out.txt", "0123456789abcdef\n", LineEnds::cr_lf); }),
+        1112);
     EXPECT_EQ(d.read_file("out.txt"), "0123456789");
     // A host disk that fills up mid-write does the same.
     set_disk_capacity(std::nullopt);
     inject_host_fault(HostCall::write, ENOSPC);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "abc"); }), 1112);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "abc", LineEnds::cr_lf); }), 1112);
     EXPECT_EQ(d.read_file("out.txt"), "");
 }
 

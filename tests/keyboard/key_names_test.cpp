@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/key_tables.h"
 #include "keyboard/key_sequence_fixture.h"
+#include "keyboard/key_tables.h"
 
 namespace kalm {
 namespace {

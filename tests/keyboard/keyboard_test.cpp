@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "editor/key_tables.h"
+#include "keyboard/key_tables.h"
 #include "platform/test_driver.h"
 #include "runtime/errors.h"
 #include "screen/screen.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "editor/key_tables.h"
+#include "keyboard/key_tables.h"
 #include "keyboard/keyboard.h"
 #include "platform/key_decoder.h"
 #include "platform/test_driver.h"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -109,11 +110,11 @@ TEST(HostFiles, NamesResolveWithoutRegardToCase) {
     EXPECT_EQ(read_file_to_string("a/b/c.txt"), "abc");
     EXPECT_EQ(read_file_to_string("a\\b\\c.txt"), "abc");
     EXPECT_EQ(read_file_to_string("A\\B\\C.TXT"), "abc");
-    write_string_to_file("A/b\\C.Txt", "new");
+    write_string_to_file("A/b\\C.Txt", "new", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("a/b/c.txt"), "new");
     EXPECT_EQ(names_in(d.dir() / "a" / "b"), (std::set<std::string>{"c.txt"}));
     // A trailing dot names no extension, as on DOS.
-    write_string_to_file("MAIN.", "m");
+    write_string_to_file("MAIN.", "m", LineEnds::cr_lf);
     EXPECT_EQ(read_file_to_string("main"), "m");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"a", "MAIN"}));
 }
@@ -186,6 +187,23 @@ TEST(HostFiles, ListingsAreUpperCaseAndShowOnlyFilesAndDirectories) {
     EXPECT_NE(e.name, ".");
 }
 
+// Read-only is what the system would answer when asked whether this
+// process may write the file, whoever runs the tests.
+TEST(HostFiles, AListingMarksWhatThisProcessMayNotWrite) {
+    TestDriver d;
+    for (const char* n : {"mine", "locked", "others"}) d.write_file(n, "x");
+    ASSERT_EQ(::chmod((d.dir() / "locked").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod((d.dir() / "others").c_str(), 0464), 0);
+    DosDirectorySearch search;
+    DosFindEntry e;
+    for (bool more = search.find_first("*.*", 0, e); more; more = search.find_next(e)) {
+        std::string lower = e.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool writable = ::access((d.dir() / lower).c_str(), W_OK) == 0;
+        EXPECT_EQ((e.attributes & kAttrReadOnly) != 0, !writable) << e.name;
+    }
+}
+
 TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
     TestDriver d;
     const auto fifo = d.dir() / "pipe";
@@ -194,13 +212,14 @@ TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("PIPE", "text\n"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("PIPE", "text\n", LineEnds::cr_lf); }), 7005);
     EXPECT_EQ(trap_errors([] { read_file_to_string("pipe"); }), 7005);
     EXPECT_EQ(trap_errors([] { copy_file("pipe", "copy.txt"); }), 7005);
     EXPECT_EQ(trap_errors([] { copy_file("copy.txt", "pipe"); }), 7002);
     d.write_file("source.txt", "s");
     EXPECT_EQ(trap_errors([] { copy_file("source.txt", "PIPE"); }), 7005);
-    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("pipe", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file_with_backup("pipe", "x", LineEnds::cr_lf); }),
+              7005);
     EXPECT_EQ(trap_errors([] { create_empty_file("Pipe"); }), 7005);
     EXPECT_EQ(trap_errors([] { rename_file("pipe", "moved"); }), 7005);
     EXPECT_EQ(trap_errors([] { delete_file("pipe"); }), 7005);
@@ -209,11 +228,12 @@ TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
     EXPECT_EQ(trap_errors([] { read_file_to_string("C:\\dev\\null"); }), 7005);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("C:\\DEV\\NULL", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("C:\\DEV\\NULL", "x", LineEnds::cr_lf); }),
+              7005);
     // A directory is no file either.
     std::filesystem::create_directory(d.dir() / "sub");
     EXPECT_EQ(trap_errors([] { read_file_to_string("SUB"); }), 7005);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("sub", "x"); }), 7005);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("sub", "x", LineEnds::cr_lf); }), 7005);
     EXPECT_EQ(trap_errors([] { delete_file("sub"); }), 7005);
 }
 
@@ -222,11 +242,11 @@ TEST(HostFiles, ANameOverSixtyThreeCharactersIsRefusedAndNothingIsTouched) {
     d.write_file("keep.txt", "k");
     const std::string longest(59, 'n');
     const std::string too_long(60, 'n');
-    write_string_to_file(longest + ".TXT", "fits");
+    write_string_to_file(longest + ".TXT", "fits", LineEnds::cr_lf);
     const auto before = names_in(d.dir());
     const std::string name = too_long + ".TXT";
     ASSERT_EQ(name.size(), 64u);
-    EXPECT_EQ(trap_errors([&] { write_string_to_file(name, "x"); }), 7206);
+    EXPECT_EQ(trap_errors([&] { write_string_to_file(name, "x", LineEnds::cr_lf); }), 7206);
     EXPECT_EQ(trap_errors([&] { create_empty_file(name); }), 7206);
     EXPECT_EQ(trap_errors([&] { read_file_to_string(name); }), 7206);
     EXPECT_EQ(trap_errors([&] { delete_file(name); }), 7206);
@@ -275,7 +295,7 @@ TEST(HostFiles, HostErrorsBecomeDosErrorCodes) {
             else if (c.call == HostCall::remove)
                 delete_file("a.txt");
             else
-                write_string_to_file("a.txt", "new");
+                write_string_to_file("a.txt", "new", LineEnds::cr_lf);
         });
         EXPECT_EQ(got, c.expected) << "errno " << c.error;
     }
@@ -295,7 +315,7 @@ TEST(HostFiles, TheDiskErrorHandlerDecidesOnHardwareFailures) {
     // Retry repeats the call; it then succeeds.
     inject_host_fault(HostCall::write, EROFS, 2);
     answers = {DiskErrorAnswer::retry, DiskErrorAnswer::retry};
-    write_string_to_file("a.txt", "new\n");
+    write_string_to_file("a.txt", "new\n", LineEnds::cr_lf);
     EXPECT_EQ(d.read_file("a.txt"), "new\r\n");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::disk_write);
@@ -365,8 +385,9 @@ class Printer : public ::testing::Test {
 TEST_F(Printer, PrintedTextIsAppendedToTheKalmPrinterFile) {
     const auto out = d_.dir() / "printer.out";
     ::setenv("KALM_PRINTER", out.c_str(), 1);
-    write_string_to_file("lpt1:", "A\nB");
-    write_string_to_file("prn", "C\n");
+    write_string_to_file("lpt1:", "A\nB", LineEnds::cr_lf);
+    // The printer gets CR LF whatever the text's own line ends.
+    write_string_to_file("prn", "C\n", LineEnds::lf);
     EXPECT_EQ(d_.read_file("printer.out"), "A\r\nBC\r\n");
     EXPECT_EQ(names_in(d_.dir()), (std::set<std::string>{"bin", "printer.out"}));
 }
@@ -374,7 +395,7 @@ TEST_F(Printer, PrintedTextIsAppendedToTheKalmPrinterFile) {
 TEST_F(Printer, WithoutAPrinterFileTheTextGoesToLpr) {
     const auto out = d_.dir() / "spooled";
     install_lpr("cat > '" + out.string() + "'");
-    write_string_to_file("PRN", "one\ntwo\n");
+    write_string_to_file("PRN", "one\ntwo\n", LineEnds::cr_lf);
     EXPECT_EQ(d_.read_file("spooled"), "one\r\ntwo\r\n");
 }
 
@@ -389,7 +410,7 @@ TEST_F(Printer, AFailingLprIsAWriteFaultThatCanBeRetried) {
         asked.push_back(info);
         return asked.size() < 3 ? DiskErrorAnswer::retry : DiskErrorAnswer::cancel;
     });
-    write_string_to_file("LPT2", "page\n");
+    write_string_to_file("LPT2", "page\n", LineEnds::cr_lf);
     EXPECT_EQ(d_.read_file("spooled"), "page\r\n");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::device);
@@ -403,7 +424,7 @@ TEST_F(Printer, WithNeitherThePrinterIsNotReady) {
         asked.push_back(info);
         return DiskErrorAnswer::cancel;
     });
-    EXPECT_EQ(trap_errors([] { write_string_to_file("PRN", "x"); }), 7021);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("PRN", "x", LineEnds::cr_lf); }), 7021);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::device);
     EXPECT_EQ(asked[0].device, "PRN");
@@ -420,7 +441,7 @@ TEST_F(Printer, APrinterOutOfPaperAsksAndAnIgnoredFailureCountsAsDone) {
         return DiskErrorAnswer::ignore;
     });
     inject_host_fault(HostCall::write, ENOSPC);
-    write_string_to_file("PRN", "lost\n");
+    write_string_to_file("PRN", "lost\n", LineEnds::cr_lf);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].code, 9);
     EXPECT_EQ(d_.read_file("printer.out"), "");
@@ -434,7 +455,7 @@ TEST(HostFiles, SerialPortsAreTheHostsTtyS) {
         asked.push_back(info);
         return DiskErrorAnswer::cancel;
     });
-    EXPECT_EQ(trap_errors([] { write_string_to_file("com9:", "x"); }), 7021);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("com9:", "x", LineEnds::cr_lf); }), 7021);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, DiskErrorKind::device);
     EXPECT_EQ(asked[0].device, "COM9");
