@@ -159,29 +159,34 @@ class Table {
   public:
     explicit Table(bool csv) : csv_(csv) {
         if (!csv_)
-            std::printf("%-44s %6s %10s %10s %10s %10s\n", "figure", "count", "kalm", "cat",
-                        "over cat", "bytes/key");
+            std::printf("%-44s %6s %14s %14s %14s %10s\n", "figure", "count", "kalm", "cat",
+                        "kalm - cat", "bytes/key");
     }
-    void row(const std::string& name, int count, double ms, double cat_ms, double bytes) {
+    // A figure in ms (or another unit) beside cat's, and the bytes per key.
+    void row(const std::string& name, int count, double value, double cat_value, double bytes,
+             const char* unit = "ms") {
         if (csv_) {
             std::printf("%s,%d,", name.c_str(), count);
-            if (ms >= 0) std::printf("%.3f", ms);
+            if (value >= 0) std::printf("%.3f", value);
             std::printf(",");
-            if (cat_ms >= 0) std::printf("%.3f", cat_ms);
+            if (cat_value >= 0) std::printf("%.3f", cat_value);
             std::printf(",");
             if (bytes >= 0) std::printf("%.1f", bytes);
-            std::printf("\n");
+            std::printf(",%s\n", unit);
             return;
         }
-        const auto field = [](double v, const char* unit) {
+        const auto field = [unit](double v) {
             char s[32] = "-";
-            if (v >= 0) std::snprintf(s, sizeof s, "%.3f%s", v, unit);
+            if (v > -1e300) std::snprintf(s, sizeof s, "%.3f %s", v, unit);
             return std::string(s);
         };
-        std::printf("%-44s %6d %10s %10s %10s %10s\n", name.c_str(), count,
-                    field(ms, " ms").c_str(), field(cat_ms, " ms").c_str(),
-                    ms >= 0 && cat_ms >= 0 ? field(ms - cat_ms, " ms").c_str() : "-",
-                    bytes >= 0 ? field(bytes, "").c_str() : "-");
+        const bool both = value >= 0 && cat_value >= 0;
+        char bytes_text[32] = "-";
+        if (bytes >= 0) std::snprintf(bytes_text, sizeof bytes_text, "%.1f", bytes);
+        std::printf("%-44s %6d %14s %14s %14s %10s\n", name.c_str(), count,
+                    value >= 0 ? field(value).c_str() : "-",
+                    cat_value >= 0 ? field(cat_value).c_str() : "-",
+                    both ? field(value - cat_value).c_str() : "-", bytes_text);
     }
 
   private:
@@ -316,8 +321,8 @@ int main(int argc, char** argv) {
         while (burst.size() < kBurstKeys) burst += "the quick brown fox\r";
         const double ms = burst_ms(p.fd, burst, 0, 300);
         table.row("burst of 20,000 keys (total)", kBurstKeys, ms, cat_burst, -1);
-        table.row("burst: thousand keys per second", kBurstKeys, ms > 0 ? kBurstKeys / ms : -1,
-                  cat_burst > 0 ? kBurstKeys / cat_burst : -1, -1);
+        table.row("burst: keys per second", kBurstKeys, ms > 0 ? kBurstKeys / ms * 1000 : -1,
+                  cat_burst > 0 ? kBurstKeys / cat_burst * 1000 : -1, -1, "keys/s");
     }
     key("F2 save", "\x1bOQ", 1, 300);
     key("F10 end", "\x1b[21~", 1, 300);

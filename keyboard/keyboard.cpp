@@ -368,8 +368,7 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         std::size_t n = 0;
         typed[n++] = k;
         if (k == 0) typed[n++] = read_key_byte();
-        if (k == 0 && typed[1] == bios::kPasteStart && state.paste_accepted)
-            return kPasteKeyCode;
+        if (k == 0 && typed[1] == bios::kPasteStart && state.paste_accepted) return kPasteKeyCode;
         for (;;) {
             Lookup found = look_up(typed, first);
             if (found.command == 0 && !found.prefix) found = look_up(typed, second);

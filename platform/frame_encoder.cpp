@@ -98,7 +98,8 @@ FrameEncoder::FrameEncoder(TerminalCaps caps, int rows, int columns)
     std::string p;
     std::string reset = caps_.sgr0;
     for (const std::string piece : {"\x1b(B", "\x0f"})
-        if (const auto at = reset.find(piece); at != std::string::npos) reset.erase(at, piece.size());
+        if (const auto at = reset.find(piece); at != std::string::npos)
+            reset.erase(at, piece.size());
     merge_sgr_ = reset == "\x1b[m" || reset == "\x1b[0m";
     for (const std::string* s : {&caps_.bold, &caps_.blink, &caps_.reverse})
         if (!s->empty() && !sgr_params(*s, p)) merge_sgr_ = false;
@@ -137,8 +138,7 @@ void FrameEncoder::set_pen(const Pen& p, std::string& out) {
     if (pen_known_ && p == pen_) return;
     // Attributes can only be taken away by the reset.
     const bool reset = !pen_known_ || (pen_.bold && !p.bold) || (pen_.blink && !p.blink) ||
-                       (pen_.reverse && !p.reverse) ||
-                       (pen_.foreground >= 0 && p.foreground < 0) ||
+                       (pen_.reverse && !p.reverse) || (pen_.foreground >= 0 && p.foreground < 0) ||
                        (pen_.background >= 0 && p.background < 0);
     const auto wanted = [&](bool on, bool was) { return on && (reset || !was); };
     const bool foreground = p.foreground >= 0 && (reset || p.foreground != pen_.foreground);
@@ -337,7 +337,8 @@ void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out)
             for (; r < kScreenRows && moved_from(r, r - k); ++r) gain += cells_to_send(r);
             // The moves cost some 30 bytes, and the rows uncovered are drawn.
             gain -= 30 + std::abs(k) * kScreenColumns / 2;
-            if (gain > best_gain) best_gain = gain, best_k = k, best_first = first, best_last = r - 1;
+            if (gain > best_gain)
+                best_gain = gain, best_k = k, best_first = first, best_last = r - 1;
         }
     }
     if (best_k == 0) return;
@@ -444,7 +445,9 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
                 out += caps_.rc;
                 // DECRC brings back the saved colours too; after another
                 // restore they are unknown.
-                if (caps_.rc == "\x1b" "8") {
+                if (caps_.rc ==
+                    "\x1b"
+                    "8") {
                     pen_ = saved_pen_;
                     pen_known_ = saved_pen_known_;
                 } else if (saved_pen_ != pen_) {

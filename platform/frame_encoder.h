@@ -7,8 +7,8 @@
 
 #include <array>
 #include <bitset>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,9 +79,7 @@ class FrameEncoder {
         const int i = row * kScreenColumns + column;
         return !stale_[i] && shown_.cells[i] == cell;
     }
-    bool row_stale(int row) const {
-        return ((stale_ >> (row * kScreenColumns)) & kRowMask).any();
-    }
+    bool row_stale(int row) const { return ((stale_ >> (row * kScreenColumns)) & kRowMask).any(); }
     void show(int row, int column, const Cell& cell) {
         const int i = row * kScreenColumns + column;
         stale_[i] = false;

@@ -8,13 +8,13 @@
 // pastes and the lone-ESC timeout.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include <termios.h>
 
 #include "platform/frame_encoder.h"
 #include "platform/key_decoder.h"
@@ -109,7 +109,6 @@ class TerminalScreen : public ScreenDevice {
     bool fits() const;
 
   private:
-
     Terminal& terminal_;
     FrameEncoder encoder_;
     std::string frame_;  // the bytes of one frame, written at once

@@ -65,14 +65,18 @@ const FrameCase kFrameCases[] = {
          put(v, 1, 34, "5");
          v.cursor_column = 4;
      },
-     "d\x1b" "7\x1b[2;35H5\x1b" "8"},
+     "d\x1b"
+     "7\x1b[2;35H5\x1b"
+     "8"},
     {"Backspace at a line's end: the cursor saved where it ends, before the blank",
      [](VideoMemory& v) {
          put(v, 5, 2, " ");
          put(v, 1, 34, "3");
          v.cursor_column = 2;
      },
-     "\b\x1b" "7 \x1b[2;35H3\x1b" "8"},
+     "\b\x1b"
+     "7 \x1b[2;35H3\x1b"
+     "8"},
     {"a character typed inside a line: the cells that moved and the digit",
      [](VideoMemory& v) {
          put(v, 6, 2, "Xcdef");
@@ -81,7 +85,9 @@ const FrameCase kFrameCases[] = {
          v.cursor_column = 3;
      },
      // From (5,3) to (6,2): a line down and a step back.
-     "\n\bX\x1b" "7cdef\x1b[2;35H3\x1b" "8"},
+     "\n\bX\x1b"
+     "7cdef\x1b[2;35H3\x1b"
+     "8"},
     {"new lines of a page: only the changed digits, the shorter line erased to its end",
      [](VideoMemory& v) {
          put(v, 8, 0, "line 30 abc");
@@ -92,17 +98,28 @@ const FrameCase kFrameCases[] = {
      },
      "\x1b[9;6H3\n\b3\x1b[4C\x1b[K\n\x1b[6G32 xyz\x1b[9d\r"},
     {"a colour change: one merged sequence, the cursor restored with its colours",
-     [](VideoMemory& v) { v.at(3, 10) = Cell{'A', 0x4E}; },
-     "\x1b" "7\x1b[4;11H\x1b[93;41mA\x1b" "8"},
-    {"blink added: only the blink", [](VideoMemory& v) { v.at(3, 10) = Cell{'A', 0x9F}; },
-     "\x1b" "7\x1b[4;11H\x1b[5mA\x1b" "8"},
+     [](VideoMemory& v) {
+         v.at(3, 10) = Cell{'A', 0x4E};
+     },
+     "\x1b"
+     "7\x1b[4;11H\x1b[93;41mA\x1b"
+     "8"},
+    {"blink added: only the blink",
+     [](VideoMemory& v) {
+         v.at(3, 10) = Cell{'A', 0x9F};
+     },
+     "\x1b"
+     "7\x1b[4;11H\x1b[5mA\x1b"
+     "8"},
     {"two colours on a row: each sent once",
      [](VideoMemory& v) {
          put(v, 3, 10, "ab", 0x70);
          put(v, 3, 12, "cd", 0x70);
          put(v, 3, 14, "e", 0x1F);
      },
-     "\x1b" "7\x1b[4;11H\x1b[30;47mabcd\x1b[97;44me\x1b" "8"},
+     "\x1b"
+     "7\x1b[4;11H\x1b[30;47mabcd\x1b[97;44me\x1b"
+     "8"},
     {"the cursor hidden", [](VideoMemory& v) { v.cursor_visible = false; }, "\x1b[?25l"},
     {"nothing changed", [](VideoMemory&) {}, ""},
 };
@@ -212,9 +229,9 @@ TEST(FrameEncoder, MapsCgaColoursToTheTerminalsColours) {
         const std::size_t x = out.find('X');
         ASSERT_NE(x, std::string::npos) << c.type;
         const std::string before = out.substr(0, x);
-        EXPECT_TRUE(before.size() >= c.sequence.size() &&
-                    before.compare(before.size() - c.sequence.size(), c.sequence.size(),
-                                   c.sequence) == 0)
+        EXPECT_TRUE(
+            before.size() >= c.sequence.size() &&
+            before.compare(before.size() - c.sequence.size(), c.sequence.size(), c.sequence) == 0)
             << c.type << " " << int(c.attr) << ": " << visible(before);
     }
 }
@@ -420,7 +437,8 @@ TEST(FrameEncoder, ReplayedFramesShowTheScreenExactly) {
             const int indent = random(12), length = random(70);
             for (int c = 0; c < 80; ++c) {
                 const bool text = c >= indent && c < indent + length && random(6) != 0;
-                video.at(r, c) = Cell{static_cast<std::uint8_t>(text ? 'a' + random(26) : ' '), attr};
+                video.at(r, c) =
+                    Cell{static_cast<std::uint8_t>(text ? 'a' + random(26) : ' '), attr};
             }
         }
         // Now and then a band of rows moved up or down, as a scroll does.
