@@ -1,5 +1,6 @@
 #include "files/replace_file.h"
 
+#include <optional>
 #include <string>
 
 #include "files/backup.h"
@@ -36,59 +37,69 @@ class Replacement {
         }
         write(temporary);
         temporary.sync();
+        temporary.close();
         check_ignored();
-        if (links > 1) {
-            if (with_backup_) {
-                delete_file(backup_);
-                check_ignored();
-                copy_file(file_, backup_);
-            }
-            write_whole(write);
-            return;
-        }
-        const bool moved = with_backup_ && make_backup_by_rename();
+        // From here every step is undone when a later one fails.
+        std::optional<DosAside> old_backup;
+        bool moved = false;
+        bool taking_name = false;
         try {
-            dos_move_into_place(temporary, file_);
-            check_ignored();
+            if (with_backup_) {
+                old_backup = dos_set_aside(backup_);
+                check_ignored();
+                if (links > 1) {
+                    copy_file(file_, backup_);
+                } else if (links == 1) {
+                    moved = rename_to_backup();
+                    check_ignored();
+                }
+            }
+            if (links > 1) {
+                // Every name of the file sees the new text; the text is safe
+                // in the temporary file meanwhile.
+                write_whole(write);
+            } else {
+                taking_name = true;
+                dos_move_into_place(temporary, file_);
+                check_ignored();
+            }
         } catch (const RunError& e) {
-            if (moved) {
-                // The file goes back under its name; the new text stays
-                // with the caller.
-                trap_errors([&] { rename_file(backup_, file_); });
-            } else if (e.number() == 7000 + kDosAccessDenied && file_exists(file_)) {
+            if (moved) trap_errors([&] { rename_file(backup_, file_); });
+            if (taking_name && !moved && links == 1 && e.number() == 7000 + kDosAccessDenied) {
                 // A file the directory will not let us replace (another's,
-                // in a sticky directory) is written in place, its new
-                // content safe in the temporary file meanwhile.
+                // in a sticky directory) is written in place.
+                if (old_backup) dos_drop_aside(*old_backup);
                 write_whole(write);
                 return;
             }
+            if (links > 1 && with_backup_) delete_file(backup_);
+            if (old_backup) dos_put_back(*old_backup);
             throw;
         }
+        if (old_backup) dos_drop_aside(*old_backup);
     }
 
   private:
-    // Deletes the old backup and renames the file to it; false when there
-    // was no file to rename or it could not be renamed.
-    bool make_backup_by_rename() {
-        delete_file(backup_);
-        check_ignored();
+    // False when the file could not be renamed: it is then written without
+    // a new backup.
+    bool rename_to_backup() {
         try {
             rename_file(file_, backup_);
+            return true;
         } catch (const RunError& e) {
-            // A new file has nothing to keep; a file that cannot be renamed
-            // is written without a new backup.
             if (e.number() != 7000 + kDosFileNotFound && e.number() != 7000 + kDosAccessDenied)
                 throw;
             return false;
         }
-        check_ignored();
-        return true;
     }
 
-    // Where no temporary file can be made, the text is written over the file
-    // itself, after the backup rule, as the design does it.
+    // Where no temporary file can be made, the text is written over the
+    // file itself, after the backup rule, as the design does it.
     void write_in_place(const ContentWriter& write) {
-        if (with_backup_) make_backup_by_rename();
+        if (with_backup_) {
+            delete_file(backup_);
+            if (dos_link_count(file_) > 0) rename_to_backup();
+        }
         write_whole(write);
     }
 

@@ -243,12 +243,11 @@ DosFile dos_create_temporary(std::string_view name) {
     struct stat st;
     const bool exists = exists_as_file(target, st);
     DosFile file;
-    if (::access(target.dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
-        return file;
+    if (::access(target.dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) return file;
     for (unsigned n = 0;; ++n) {
         const std::string host =
-            join(target.dir, "." + target.name + ".kalm" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(n));
+            join(target.dir, "." + target.name + std::string(kTemporaryNameMark) +
+                                 std::to_string(::getpid()) + "-" + std::to_string(n));
         const CallResult r = system_call(HostCall::open, host, kDiskWrite, [&] {
             return ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         });
@@ -370,6 +369,37 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
         return done;
     });
     if (!r.ignored) note_vacated(from, std::move(vacated));
+}
+
+std::optional<DosAside> dos_set_aside(std::string_view name) {
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
+    const ResolvedName r = resolve(name);
+    struct stat st;
+    if (!exists_as_file(r, st)) return std::nullopt;
+    DosAside aside{r.host(), ""};
+    for (unsigned n = 0; aside.hidden.empty() || entry_exists(aside.hidden); ++n)
+        aside.hidden = join(r.dir, "." + r.name + std::string(kTemporaryNameMark) +
+                                       std::to_string(::getpid()) + "-aside-" + std::to_string(n));
+    VacatedName vacated = vacating(r);
+    const CallResult result = checked_call(HostCall::remove, aside.host, kDiskWrite, [&]() -> long {
+        // A read-only file is not deleted, as on DOS.
+        if (::access(aside.host.c_str(), W_OK) != 0 && errno == EACCES) return -1;
+        return ::rename(aside.host.c_str(), aside.hidden.c_str());
+    });
+    if (result.ignored) return std::nullopt;
+    note_vacated(r, std::move(vacated));
+    return aside;
+}
+
+void dos_put_back(const DosAside& aside) {
+    if (::renameat2(AT_FDCWD, aside.hidden.c_str(), AT_FDCWD, aside.host.c_str(),
+                    RENAME_NOREPLACE) != 0 &&
+        (errno == EINVAL || errno == ENOSYS) && !entry_exists(aside.host))
+        ::rename(aside.hidden.c_str(), aside.host.c_str());
+}
+
+void dos_drop_aside(const DosAside& aside) {
+    ::unlink(aside.hidden.c_str());
 }
 
 bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attributes,

@@ -172,6 +172,8 @@ void dos_set_file_time(DosFile& file, const DosFileTime& time);
 // name that stands for anything but a regular file raises 7005; in a
 // directory that takes no new names from us the file comes back closed.
 DosFile dos_create_temporary(std::string_view name);
+// Every temporary file's host name carries this, after the file's own name.
+constexpr std::string_view kTemporaryNameMark = ".~";
 // Closes a temporary file and gives it the name, in place of whatever file
 // has it, then makes the change last (the directory is flushed too).
 void dos_move_into_place(DosFile& temporary, std::string_view name);
@@ -184,6 +186,20 @@ int dos_link_count(std::string_view name);
 void dos_delete(std::string_view name);
 // Renames or moves within the drive; an existing new name is refused (5).
 void dos_rename(std::string_view old_name, std::string_view new_name);
+// A file moved out of the way under a hidden name, as a delete would take
+// it away (faults and the disk error prompt as for dos_delete, a read-only
+// file refused with 5), so that it can still be put back.
+struct DosAside {
+    std::string host;
+    std::string hidden;
+};
+// nullopt when there is no such file (or the move was let go with Ignore).
+std::optional<DosAside> dos_set_aside(std::string_view name);
+// Best effort, for undoing a step that failed: the file gets its name back
+// unless another took it meanwhile.
+void dos_put_back(const DosAside& aside);
+// The file is deleted for good.
+void dos_drop_aside(const DosAside& aside);
 
 // One entry found by a directory search; the name in upper case.
 struct DosFindEntry {
