@@ -6,6 +6,7 @@
 #include "editor/motion.h"
 #include "editor/text_mode.h"
 #include "screen/screen.h"
+#include "screen/window_change.h"
 #include "screen/windows.h"
 
 namespace kalm {
@@ -52,11 +53,14 @@ void draw_rows() {
     if (sc.cursor_row < sc.bottom) clear_rows(sc.cursor_row + 1, sc.bottom);
 }
 
-// The window layer's zoom and interactive resize steps arrive with their
-// own module; until then a step leaves the window as it is and reports the
-// change as finished.
-bool window_change_step(bool /*zoom*/, bool /*first_step*/) {
-    return false;
+// One step of the window layer's change: zoom toggles at once; a resize
+// step reports whether the user is still resizing.
+bool window_change_step(bool zoom, bool first_step) {
+    if (zoom) {
+        zoom_window(false);
+        return false;
+    }
+    return resize_window_interactive(false, first_step, true, 2, 1);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ std::string check_invariant() {
     if (s.text_end != length || s.buffer_end != length)
         return fault("text end differs from the length", s.text_end, length);
     if (std::size_t(length) + 1 > s.capacity) return fault("capacity", s.capacity, length);
-    if (s.block_start > s.block_end) return fault("block reversed", s.block_start, s.block_end);
+    // A block start marked after its end is allowed: such a block holds
+    // nothing until one of the marks moves.
+    if (s.block_start > length) return fault("block beyond the text", s.block_start, length);
     if (s.block_end > length) return fault("block beyond the text", s.block_end, length);
     if (s.cursor > length) return fault("cursor beyond the text", s.cursor, length);
     if (s.window_top > s.cursor)

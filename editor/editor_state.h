@@ -97,8 +97,8 @@ int cursor_screen_row();
 LineNumber current_line_number();
 
 // Checks the record against its text and the window: the text within its
-// limits with its NUL, buffer/text bounds equal, the block inside the text
-// and ordered, window_top at a line start not after the cursor, the cursor
+// limits with its NUL, buffer/text bounds equal, the block bounds inside
+// the text, window_top at a line start not after the cursor, the cursor
 // inside the text, the column and the line numbers as counted from the
 // text. Returns "" when all hold, else what is wrong.
 std::string check_invariant();

@@ -26,6 +26,23 @@ bool copy_string_to_paste_buffer(std::string_view text) {
     return true;
 }
 
+std::string paste_buffer_as_string() {
+    return paste_buffer().storage;
+}
+
+bool set_paste_buffer_text(std::string_view text) {
+    return copy_string_to_paste_buffer(text.substr(0, text.find('\0')));
+}
+
+TextPos paste_at_cursor() {
+    const PasteBuffer& p = paste_buffer();
+    if (p.length() == 0) return 0;
+    grow_text_block();
+    const int inserted = insert_text_at_cursor(p.storage);
+    trim_text_block();
+    return inserted > 0 ? static_cast<TextPos>(inserted) : 0;
+}
+
 bool copy_to_paste_buffer(TextPos start, TextPos end) {
     if (end < start) end = start;
     return copy_string_to_paste_buffer(editor_text().view().substr(start, end - start));

@@ -28,5 +28,15 @@ void discard_paste_buffer();
 bool copy_to_paste_buffer(TextPos start, TextPos end);
 // The same for a string from outside the text.
 bool copy_string_to_paste_buffer(std::string_view text);
+// The content as a string of its own (the caller owns the copy).
+std::string paste_buffer_as_string();
+// copy_string_to_paste_buffer over the whole string, up to a NUL.
+bool set_paste_buffer_text(std::string_view text);
+
+// Inserts the content at the cursor, growing and trimming the text block;
+// the cursor stays in front of it. Returns the bytes inserted: 0 for an
+// empty buffer and for a text block that cannot take it (message 1501
+// shown, nothing changed). The block is the caller's to keep in place.
+TextPos paste_at_cursor();
 
 }  // namespace kalm

@@ -232,24 +232,57 @@ TEST(Display, MakeRoomAtBottomScrollsTheCursorLineUp) {
     }
 }
 
-// The window steps of resize and zoom are not built yet: the commands redraw
-// the window as it is and keep the cursor.
-TEST(Display, ZoomAndResizeKeepTheWindowAndTheCursor) {
-    for (const char* key : {"<F5>", "<Shift-F10>"}) {
-        TestDriver d;
-        EditResults r;
-        start_edit(d, {.text = test::numbered_lines(40)}, r);
-        d.type("<PgDn><Down><Down><End>");
-        d.type(key);
-        EXPECT_EQ(shown_line(d), 23) << key;
-        EXPECT_EQ(shown_column(d), 8) << key;
-        EXPECT_EQ(d.cursor_row(), 22) << key;
-        EXPECT_EQ(trimmed(inner_row(d, 2)), "line 3") << key;
-        EXPECT_EQ(trimmed(inner_row(d, 1)),
-                  "KALMit V1.0   Line 23    Col 8     notes.txt  Indent  Insert")
-            << key;
-        EXPECT_EQ(check_invariant(), "") << key;
+// F5 takes the main window's frame for two more rows and all 80 columns;
+// F5 again gives it back. The text keeps its top line and the cursor.
+TEST(Display, F5ZoomsTheMainWindowAndF5AgainGivesItBack) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = test::numbered_lines(40)}, r);
+    d.type("<PgDn><Down><Down><End>");
+    d.type("<F5>");
+    EXPECT_EQ(trimmed(d.row(0)), "KALMit V1.0   Line 23    Col 8     notes.txt  Indent  Insert");
+    EXPECT_EQ(trimmed(d.row(1)), "line 3");
+    EXPECT_EQ(trimmed(d.row(23)), "line 25");
+    EXPECT_EQ(d.cursor_row(), 21);
+    EXPECT_EQ(d.cursor_column(), 7);
+    EXPECT_EQ(d.attr(23, 0), kMainAttribute);
+    EXPECT_EQ(check_invariant(), "");
+    d.type("<F5>");
+    EXPECT_EQ(d.text(0, 0, 2), "\xDA\xC4");
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 23    Col 8     notes.txt  Indent  Insert");
+    EXPECT_EQ(trimmed(inner_row(d, 2)), "line 3");
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "line 23");
+    EXPECT_EQ(d.cursor_row(), 22);
+    EXPECT_EQ(d.cursor_column(), 8);
+    EXPECT_EQ(check_invariant(), "");
+}
+
+// Shift-F10 and Up three times: the window is three rows shorter, the rows
+// it gave up show what lay behind it, and the cursor, below the new last
+// row, goes to the end of the last line shown.
+TEST(Display, ShiftF10ResizesTheEditorWindow) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = test::numbered_lines(40)}, r);
+    d.type("<PgDn><Down><Down><End>");
+    d.type("<Shift-F10>");
+    for (int i = 0; i < 3; ++i) d.type("<Up>");
+    EXPECT_EQ(d.text(20, 0, 2), "\xC0\xC4") << d.dump();
+    EXPECT_EQ(trimmed(inner_row(d, 19)), "line 20");
+    d.type("<F10>");
+    EXPECT_EQ(d.text(20, 0, 2), "\xC0\xC4") << d.dump();
+    for (int row = 21; row <= 23; ++row) {
+        EXPECT_EQ(trimmed(d.row(row)), "") << row;
+        EXPECT_EQ(d.attr(row, 40), 0x07) << row;
     }
+    EXPECT_EQ(trimmed(inner_row(d, 1)),
+              "KALMit V1.0   Line 20    Col 8     notes.txt  Indent  Insert");
+    EXPECT_EQ(d.cursor_row(), 19);
+    EXPECT_EQ(d.cursor_column(), 8);
+    d.type("!");
+    EXPECT_EQ(trimmed(inner_row(d, 19)), "line 20!");
+    EXPECT_EQ(check_invariant(), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct EditArgs {
     std::string explanation{};
     std::string bottom_line = std::string(kEditBottomLine);
     FileForm file_form{};
+    std::string help_file_name{};
 };
 
 struct EditResults {
@@ -38,9 +39,10 @@ struct EditResults {
 
 // One edit_text call with the args, in whatever window is current.
 inline void run_edit(const EditArgs& a, EditResults& r) {
-    edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position, "", a.mode,
-              true, true, a.text_mode, r.position, r.exit_status, true, a.confirm_abandon, true,
-              a.enter_ends, true, a.explanation, a.bottom_line, a.file_form);
+    edit_text(a.text, r.text, "KALMit V1.0 ", a.file_name, a.message, a.start_position,
+              a.help_file_name, a.mode, true, true, a.text_mode, r.position, r.exit_status, true,
+              a.confirm_abandon, true, a.enter_ends, true, a.explanation, a.bottom_line,
+              a.file_form);
     r.returned = true;
 }
 

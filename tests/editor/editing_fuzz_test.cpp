@@ -116,7 +116,7 @@ void fuzz(int outer_width, bool text_mode, unsigned seed, int keys, bool with_bl
         "<Ctrl-X>",
         "<Ctrl-Q>s",
         "<Ctrl-Q>d",
-        "<F5>",
+        "<F5><F5>",  // zoom and back: the same window, the same text
         "<Ctrl-F2>7<Enter>",
         "<Ctrl-F2>45<Enter>",
         "<Shift-F2>300<Enter>",

@@ -432,7 +432,7 @@ TEST(StartMessage, TheKeyThatRemovesItActsAfterwards) {
     } cases[] = {
         {"<End>", "\nWhy", "abcq\ndef", 5},     {"<Ctrl-Q>d", "\nWhy", "abcq\ndef", 5},
         {"<Ctrl-X>", "\nWhy", "abc\nqdef", 2},  {"<Del>", "\nWhy", "qbc\ndef", 2},
-        {"<Enter>", "\nWhy", "\nqabc\ndef", 2}, {"<F1>", "", "qabc\ndef", 2},
+        {"<Enter>", "\nWhy", "\nqabc\ndef", 2}, {"<F1><Esc>", "", "qabc\ndef", 2},
         {"<Ctrl-K>d", "\nWhy", nullptr, 0},
     };
     for (const Case& c : cases) {
