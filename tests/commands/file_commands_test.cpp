@@ -392,6 +392,25 @@ TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
     EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
 }
 
+// A full disk under Write to: the message, the name asked again, and the
+// file that was there, the text and its name all as they were.
+TEST_F(FileCommands, WriteToAFullDiskKeepsEverything) {
+    d.write_file("copy.txt", "old copy\r\n");
+    start("abc\n");
+    d.type("x<Alt-F>w" "copy.txt<Enter>");
+    set_disk_capacity(0);
+    d.type("y");
+    EXPECT_TRUE(shows(d, "Disk full: " + dos_dir(d) + "\\COPY.TXT")) << d.dump();
+    d.type(" ");
+    set_disk_capacity(std::nullopt);
+    EXPECT_TRUE(shows(d, " File name "));
+    d.type("<Esc>");
+    EXPECT_EQ(d.read_file("copy.txt"), "old copy\r\n");
+    EXPECT_EQ(status_name(d), "notes.txt");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
+    EXPECT_TRUE(esc_asks());
+}
+
 TEST_F(FileCommands, WriteToADirectoryNameMovesNothing) {
     fs::create_directory(d.dir() / "sub");
     d.write_file("sub/inner.txt", "inner");
