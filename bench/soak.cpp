@@ -7,10 +7,10 @@
 // A program that ends is started again. Not part of the tests: run it by
 // hand, e.g. build-bench/soak 2000000 7.
 //
-// Usage: soak [KEYS [SEED]]. Prints the keys typed, the program runs, how
-// they ended, and the first invariant failure with the keys before it.
-// Run as root it first becomes nobody: random file commands roam the file
-// system and must not be able to change anything of anyone's.
+// Usage: soak [KEYS [SEED]], or soak --replay FILE [-v] for a run's keys. Prints the keys typed,
+// the program runs, how they ended, and the first invariant failure with the keys before it. Run as
+// root it first becomes nobody: random file commands roam the file system and must not be able to
+// change anything of anyone's.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -223,7 +223,42 @@ class Soak {
 }  // namespace
 }  // namespace kalm
 
+namespace kalm {
+namespace {
+
+// Types a recorded run again, batch by batch, and shows the screen and the
+// invariant at each wait for a command.
+int replay(const char* file, bool verbose) {
+    std::ifstream in(file);
+    std::vector<std::string> batches;
+    for (std::string line; std::getline(in, line);) batches.push_back(line);
+    TestDriver d;
+    d.write_file("soak.txt", sample_text());
+    d.platform().start_data().arguments = {"soak.txt"};
+    d.start([] {
+        run_program();
+        return 99;
+    });
+    for (std::size_t i = 0; i < batches.size() && !d.finished(); ++i) {
+        d.type(batches[i]);
+        if (d.finished() || editor_state().text == nullptr || keyboard_state().idle_task == nullptr)
+            continue;
+        const std::string fault = check_invariant();
+        if (verbose || !fault.empty())
+            std::printf("after batch %zu (%s): %s\n%s\n", i + 1, batches[i].c_str(),
+                        fault.empty() ? "sound" : fault.c_str(), d.dump().c_str());
+        if (!fault.empty()) return 1;
+    }
+    std::printf("replayed %zu batches: sound\n", batches.size());
+    return 0;
+}
+
+}  // namespace
+}  // namespace kalm
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--replay")
+        return kalm::replay(argv[2], argc > 3 && std::string(argv[3]) == "-v");
     const std::size_t total = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2'000'000;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1;
     if (!kalm::drop_root()) {
