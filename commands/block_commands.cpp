@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/blocks.h"
+#include "commands/file_actions.h"
 #include "commands/search_replace.h"
 #include "dialogs/prompts.h"
 #include "editor/display.h"
@@ -162,8 +163,14 @@ void copy_block_to_printer() {
     redraw_window_soon();
 }
 
+// The block goes to a file (or device) the user names; the text keeps its
+// own name and changed flags, so the block has a saved flag of its own.
 void copy_block_to_file() {
     if (!block_has_text()) return;
+    bool block_saved = true;
+    std::string mask;
+    std::string name;
+    write_text_as(true, block_saved, mask, name, block_text(), 0);
     if (end_block_marking()) drop_block();
     redraw_window_soon();
 }

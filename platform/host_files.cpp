@@ -6,13 +6,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/host_calls.h"
 #include "platform/host_devices.h"
@@ -252,6 +255,41 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
     if (!r.ignored) note_vacated(from, std::move(vacated));
 }
 
+namespace {
+
+// Whether this process may write a file, told from its mode and owner and
+// the file system, without a system call per file: a listing of thousands
+// of files would otherwise spend a third of its time asking.
+class WritePermission {
+  public:
+    explicit WritePermission(const std::string& dir) : user_(::geteuid()) {
+        struct statvfs fs;
+        read_only_fs_ = ::statvfs(dir.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+        groups_.push_back(::getegid());
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups_.resize(1 + static_cast<std::size_t>(n));
+            const int got = ::getgroups(n, groups_.data() + 1);
+            groups_.resize(1 + static_cast<std::size_t>(std::max(got, 0)));
+        }
+    }
+    bool operator()(const struct stat& st) const {
+        if (read_only_fs_) return false;
+        if (user_ == 0) return true;
+        if (st.st_uid == user_) return (st.st_mode & S_IWUSR) != 0;
+        if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+            return (st.st_mode & S_IWGRP) != 0;
+        return (st.st_mode & S_IWOTH) != 0;
+    }
+
+  private:
+    uid_t user_;
+    bool read_only_fs_ = false;
+    std::vector<gid_t> groups_;
+};
+
+}  // namespace
+
 bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attributes,
                                     DosFindEntry& entry) {
     found_.clear();
@@ -269,7 +307,19 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
         errno = error;
         return error == 0 ? 0 : -1;
     });
-    std::map<std::string, std::size_t> by_upper_name;
+    // Each entry is looked at relative to the directory, not by its whole
+    // path: a directory of thousands of files is read in one go.
+    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct DirectoryFd {
+        int fd;
+        ~DirectoryFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const closes{dir_fd};
+    const int at = dir_fd >= 0 ? dir_fd : AT_FDCWD;
+    const WritePermission may_write(dir);
+    std::unordered_map<std::string, std::size_t> by_upper_name;
+    by_upper_name.reserve(names.size());
     for (const std::string& name : names) {
         const bool dots = name == "." || name == "..";
         if (dots && dir == "/") continue;  // the root has no . and ..
@@ -277,8 +327,8 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
         if (!dos_name_matches(wanted, name)) continue;
         if (hidden && !(exact && (attributes & kAttrHidden))) continue;
         struct stat st;
-        const std::string host = join(dir, name);
-        if (::stat(host.c_str(), &st) != 0) continue;
+        const std::string host = dir_fd >= 0 ? name : join(dir, name);
+        if (::fstatat(at, host.c_str(), &st, 0) != 0) continue;
         DosFindEntry e;
         if (S_ISDIR(st.st_mode)) {
             if (!(attributes & kAttrDirectory)) continue;
@@ -290,7 +340,7 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
             continue;  // FIFOs, sockets and devices are never listed
         }
         if (hidden) e.attributes |= kAttrHidden;
-        if (::access(host.c_str(), W_OK) != 0) e.attributes |= kAttrReadOnly;
+        if (!may_write(st)) e.attributes |= kAttrReadOnly;
         e.name = upper(name);
         e.time.host = st.st_mtim;
         // Of names that differ only in case, list the one a lookup finds.

@@ -101,6 +101,81 @@ TEST(CopyBlockToPrinter, PrinterErrorsAreNotReported) {
     "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt " \
     "ut labore et dolore magna aliqua"
 
+bool shows(const TestDriver& d, const std::string& text) {
+    return d.dump().find(text) != std::string::npos;
+}
+
+// Ctrl-K W and Alt-F5: the block to a file named in the dialog, the text
+// keeping its own name and changed flags.
+TEST(CopyBlockToFile, TheBlockGoesToTheFileNamedInTheDialog) {
+    struct Case {
+        const char* mark;
+        const char* keys;  // after the key
+        const char* file;  // what must be in it; nullptr: no such file
+        const char* block;
+    } cases[] = {
+        {"<Right><Right><Ctrl-K>b<Down><Ctrl-K>k<Ctrl-K>w", "blk.txt<Enter>", "e two\nth", "2,10"},
+        {"<Ctrl-K>b<Right><Ctrl-K>k<Alt-F5>", "blk.txt<Enter>", "o", "0,1"},
+        {"<Ctrl-K>m<Right><Right><Ctrl-K>w", "blk.txt<Enter>", "on", "0,0 hidden"},
+        {"<Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>w", "<Esc>", nullptr, "0,1"},
+        {"<Ctrl-K>m<Right><Right><Ctrl-K>w", "<Esc>", nullptr, "0,0 hidden"},
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit_pasted(d, {.text = kText}, r, "");
+        d.type(c.mark);
+        EXPECT_TRUE(shows(d, " File name ")) << c.mark;
+        d.type(c.keys);
+        EXPECT_FALSE(shows(d, " File name ")) << c.mark << c.keys;
+        EXPECT_EQ(std::filesystem::exists(d.dir() / "BLK.TXT"), c.file != nullptr) << c.mark;
+        if (c.file != nullptr) EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
+        EXPECT_EQ(block_now(), c.block) << c.mark << c.keys;
+        EXPECT_EQ(text_now(), kText);
+        EXPECT_FALSE(editor_state().changed_since_save) << c.mark;
+        EXPECT_EQ(d.text(1, 36, 9), "notes.txt") << c.mark;
+        EXPECT_FALSE(editor_state().block_marking) << c.mark;
+    }
+}
+
+TEST(CopyBlockToFile, AnExistingFileIsOverwrittenOnlyOnYes) {
+    TestDriver d;
+    d.write_file("old.txt", "first\r\nsecond\r\n");
+    EditResults r;
+    start_edit_pasted(d, {.text = kText}, r, "");
+    d.type("<Ctrl-K>b<Down><Ctrl-K>k<Ctrl-K>wold.txt<Enter>");
+    EXPECT_TRUE(shows(d, "File already exist, Overwrite (y/n):"));
+    d.type("n");
+    EXPECT_TRUE(shows(d, " File name "));
+    d.type("<Esc>");
+    EXPECT_EQ(d.read_file("old.txt"), "first\r\nsecond\r\n");
+    // The question discards keys typed ahead: the answer comes after it.
+    d.type("<Ctrl-K>wold.txt<Enter>");
+    d.type("y");
+    // A DOS file keeps its line ends; the old version is the backup.
+    EXPECT_EQ(d.read_file("old.txt"), "one two\r\n");
+    EXPECT_EQ(d.read_file("OLD.BAK"), "first\r\nsecond\r\n");
+    EXPECT_EQ(d.text(1, 36, 9), "notes.txt");
+    EXPECT_FALSE(editor_state().changed_since_save);
+    // A printer named in the dialog gets the block with CR LF.
+    PrinterFile printer(d.dir() / "printer.out");
+    d.type("<Ctrl-K>wprn<Enter>");
+    EXPECT_EQ(d.read_file("printer.out"), "one two\r\n");
+    EXPECT_EQ(d.text(1, 36, 9), "notes.txt");
+}
+
+// Without a shown block there is nothing to write and no dialog.
+TEST(CopyBlockToFile, WithoutABlockNothingIsAsked) {
+    for (const char* keys : {"<Ctrl-K>w", "<Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>h<Alt-F5>",
+                             "<Right><Ctrl-K>k<Right><Ctrl-K>b<Ctrl-K>w", "<Ctrl-K>m<Alt-F5>"}) {
+        TestDriver d;
+        EditResults r;
+        start_edit_pasted(d, {.text = kText}, r, "");
+        d.type(keys);
+        EXPECT_FALSE(shows(d, " File name ")) << keys;
+    }
+}
+
 TEST(EditPasteBuffer, ThePasteBufferIsEditedInAWindowOfItsOwn) {
     struct Case {
         const char* pasted;
@@ -234,6 +309,33 @@ TEST(ApplicationKeys, AHooksRequestsAreCarriedOut) {
         EXPECT_EQ(shown_column(d), c.column) << c.what;
         EXPECT_EQ(check_invariant(), "") << c.what;
     }
+}
+
+// In a view run the hook may move the cursor and the block, but its
+// deletion and paste are refused.
+TEST(ApplicationKeys, AViewRunRefusesTheHooksChanges) {
+    TestDriver d;
+    start_dialog(
+        d,
+        [] {
+            copy_string_to_paste_buffer("XY");
+            install_application_key_hook(
+                [](const ApplicationKeyInputs&, ApplicationKeyRequests& out) {
+                    out = {.cursor = 10,
+                           .block_start = 2,
+                           .block_length = 3,
+                           .delete_start = 1,
+                           .delete_length = 2,
+                           .paste_position = 1};
+                });
+            view_text(kText);
+        },
+        false);
+    d.type("<Alt-F1>8");
+    EXPECT_EQ(text_now(), kText);
+    EXPECT_EQ(block_now(), "1,4");
+    EXPECT_EQ(editor_state().cursor, 9);
+    EXPECT_EQ(test::shown_block_cells(d), test::expected_block_cells());
 }
 
 // A hook that fails: with a number the error is shown, without one nothing
