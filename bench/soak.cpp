@@ -45,10 +45,12 @@ constexpr std::size_t kLongestRun = 20000;
 constexpr unsigned kTerminalGoneOdds = 4000;
 constexpr std::size_t kFaultsShown = 3;
 
-bool drop_root() {
+// Becomes nobody when run as root, with the work directory handed over.
+bool drop_root(const std::filesystem::path& work) {
     if (geteuid() != 0) return true;
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) return false;
+    if (chown(work.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return false;
     return setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
            setuid(nobody->pw_uid) == 0 && geteuid() != 0;
 }
@@ -105,7 +107,12 @@ struct Tally {
 
 class Soak {
   public:
-    explicit Soak(unsigned seed) : random_(seed), bindings_(all_bindings()) {}
+    struct FaultFile {
+        std::string path;
+        std::FILE* file = nullptr;
+    };
+    Soak(unsigned seed, std::vector<FaultFile> fault_files)
+        : random_(seed), bindings_(all_bindings()), fault_files_(std::move(fault_files)) {}
 
     // Whether the invariant held everywhere.
     bool run(std::size_t total) {
@@ -191,12 +198,13 @@ class Soak {
                     std::printf("\n%s\n", d.dump().c_str());
                     // Every key of this program run, one typed batch a line,
                     // to replay in a test.
-                    const auto path =
-                        std::filesystem::temp_directory_path() /
-                        ("kalm-soak-fault-" + std::to_string(tally_.faults) + ".keys");
-                    std::ofstream out(path);
-                    for (const std::string& b : batches) out << b << "\n";
-                    std::printf("the run's keys: %s\n", path.c_str());
+                    std::FILE* out = fault_files_[tally_.faults - 1].file;
+                    if (out != nullptr) {
+                        for (const std::string& b : batches) std::fprintf(out, "%s\n", b.c_str());
+                        std::fflush(out);
+                        std::printf("the run's keys: %s\n",
+                                    fault_files_[tally_.faults - 1].path.c_str());
+                    }
                 }
                 break;
             }
@@ -217,6 +225,7 @@ class Soak {
     std::mt19937_64 random_;
     std::vector<Binding> bindings_;
     std::deque<BiosKey> last_;
+    std::vector<FaultFile> fault_files_;
     Tally tally_;
 };
 
@@ -261,24 +270,38 @@ int main(int argc, char** argv) {
         return kalm::replay(argv[2], argc > 3 && std::string(argv[3]) == "-v");
     const std::size_t total = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2'000'000;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1;
-    if (!kalm::drop_root()) {
+    // The recorded keys of broken runs go where the program's random file
+    // commands cannot reach them: opened before the soak gives up root.
+    std::vector<kalm::Soak::FaultFile> fault_files;
+    for (std::size_t i = 1; i <= kalm::kFaultsShown; ++i) {
+        const std::string path =
+            (std::filesystem::current_path() /
+             ("kalm-soak-" + std::to_string(seed) + "-fault-" + std::to_string(i) + ".keys"))
+                .string();
+        fault_files.push_back({path, std::fopen(path.c_str(), "w")});
+    }
+    // The program's files live in a directory of the soak's own, in memory
+    // where there is such a place (saves and recovery copies are flushed to
+    // disk, which a soak need not wait for).
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path work = base / ("kalm-soak-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    if (!kalm::drop_root(work)) {
         std::fprintf(stderr, "soak: will not run as root without a user nobody to become\n");
         return 2;
     }
-    // Files in memory where there is such a place: saves and recovery copies
-    // are flushed to disk, which a soak need not wait for.
-    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-    const std::string printer =
-        (std::filesystem::temp_directory_path() / ("kalm-soak-printer-" + std::to_string(getpid())))
-            .string();
-    setenv("KALM_PRINTER", printer.c_str(), 1);
+    setenv("TMPDIR", work.c_str(), 1);
+    setenv("KALM_PRINTER", (work / "printer").c_str(), 1);
 
     const auto start = std::chrono::steady_clock::now();
-    kalm::Soak soak(seed);
+    kalm::Soak soak(seed, std::move(fault_files));
     const bool sound = soak.run(total);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::filesystem::remove(printer);
+    std::error_code ec;
+    std::filesystem::remove_all(work, ec);
     const kalm::Tally& t = soak.tally();
     std::printf(
         "soak: seed %u, %zu keys in %.1f s, invariant checked at %zu waits for a command, %zu "
