@@ -55,6 +55,8 @@ Pty spawn(const std::vector<std::string>& argv, const std::filesystem::path& dir
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        // Recovery copies go to the work directory, not the user's state.
+        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -298,6 +300,9 @@ int main(int argc, char** argv) {
     }
     key("Enter", "\r", 5);
     key("Backspace", "\x7f", 5);
+    // Past 300 changes a recovery copy is written between two keys.
+    key("type past 300 changes", "c", 320, 20);
+    key("a burst of 400 keys", std::string(400, 'd'), 1);
     key("Down", "\x1b[B", 10);
     key("Up", "\x1b[A", 10);
     key("Start of text (Ctrl-PgUp)", "\x1b[5;5~", 1);
