@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "commands/file_actions.h"
 #include "editor/edit_fixture.h"
@@ -114,6 +115,22 @@ TEST_F(FileCommands, EnterOnTheProposedMaskBrowsesThePicker) {
     EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
 }
 
+// A directory too big for the list: its message, then the name again.
+TEST_F(FileCommands, ADirectoryTooBigForThePickerAsksForTheNameAgain) {
+    fs::create_directory(d.dir() / "big");
+    for (int i = 0; i < 7000; ++i) std::ofstream(d.dir() / "big" / ("F" + std::to_string(i)));
+    start();
+    d.type("<F3>big\\<Enter>");
+    EXPECT_TRUE(shows(d, "Not enough memory for directory: " + dos_dir(d) + "\\BIG\\*.*"))
+        << d.dump();
+    d.type(" ");
+    EXPECT_FALSE(shows(d, " Directory: "));
+    EXPECT_EQ(dialog_entry(d), "notes.txt");
+    d.type("<Esc>");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "abc");
+    EXPECT_EQ(status_name(d), "notes.txt");
+}
+
 TEST_F(FileCommands, ATypedPatternBecomesTheMaskAndGivesItsExtension) {
     d.write_file("abc.txt", "abc text\n");
     d.write_file("b.doc", "b doc\n");
@@ -197,6 +214,22 @@ TEST_F(FileCommands, AChangedTextIsOfferedForSavingFirst) {
     d.type("n");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
     EXPECT_EQ(d.read_file("other.txt"), "other\r\n");
+}
+
+// Saving an unnamed text before a load asks for its name in a second box
+// over the first; both go, and the load goes on.
+TEST_F(FileCommands, AnUnnamedTextIsNamedWhenSavedBeforeALoad) {
+    d.write_file("other.txt", "other\n");
+    start("typed", "");
+    d.type("x<F3>other.txt<Enter>");
+    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    d.type("y");
+    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    d.type("kept.txt<Enter>");
+    EXPECT_EQ(d.read_file("KEPT.TXT"), "xtyped");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other");
+    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_EQ(recent_files().slots[2], dos_dir(d) + "\\KEPT.TXT");
 }
 
 // Bad entries get a message box with the entry; afterwards the dialog asks
@@ -374,6 +407,27 @@ TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
         "<Alt-F>w"
         "new.txt<Enter>");
     EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
+}
+
+// A full disk under Write to: the message, the name asked again, and the
+// file that was there, the text and its name all as they were.
+TEST_F(FileCommands, WriteToAFullDiskKeepsEverything) {
+    d.write_file("copy.txt", "old copy\r\n");
+    start("abc\n");
+    d.type(
+        "x<Alt-F>w"
+        "copy.txt<Enter>");
+    set_disk_capacity(0);
+    d.type("y");
+    EXPECT_TRUE(shows(d, "Disk full: " + dos_dir(d) + "\\COPY.TXT")) << d.dump();
+    d.type(" ");
+    set_disk_capacity(std::nullopt);
+    EXPECT_TRUE(shows(d, " File name "));
+    d.type("<Esc>");
+    EXPECT_EQ(d.read_file("copy.txt"), "old copy\r\n");
+    EXPECT_EQ(status_name(d), "notes.txt");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
+    EXPECT_TRUE(esc_asks());
 }
 
 TEST_F(FileCommands, WriteToADirectoryNameMovesNothing) {
