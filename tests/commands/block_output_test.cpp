@@ -311,6 +311,33 @@ TEST(ApplicationKeys, AHooksRequestsAreCarriedOut) {
     }
 }
 
+// In a view run the hook may move the cursor and the block, but its
+// deletion and paste are refused.
+TEST(ApplicationKeys, AViewRunRefusesTheHooksChanges) {
+    TestDriver d;
+    start_dialog(
+        d,
+        [] {
+            copy_string_to_paste_buffer("XY");
+            install_application_key_hook(
+                [](const ApplicationKeyInputs&, ApplicationKeyRequests& out) {
+                    out = {.cursor = 10,
+                           .block_start = 2,
+                           .block_length = 3,
+                           .delete_start = 1,
+                           .delete_length = 2,
+                           .paste_position = 1};
+                });
+            view_text(kText);
+        },
+        false);
+    d.type("<Alt-F1>8");
+    EXPECT_EQ(text_now(), kText);
+    EXPECT_EQ(block_now(), "1,4");
+    EXPECT_EQ(editor_state().cursor, 9);
+    EXPECT_EQ(test::shown_block_cells(d), test::expected_block_cells());
+}
+
 // A hook that fails: with a number the error is shown, without one nothing
 // happens; its requests are not carried out either way.
 TEST(ApplicationKeys, AFailingHookChangesNothing) {
