@@ -232,6 +232,35 @@ TEST_F(FileCommands, BadNamesAreShownAndAskedAgain) {
     EXPECT_FALSE(esc_asks());
 }
 
+// A load that failed leaves the run counted as changed, as a load does;
+// only the run's caller sees that.
+TEST(FileCommandsChanged, AFailedLoadCountsAsAChange) {
+    for (const char* entry : {"sub", "missing.txt"}) {
+        TestDriver d;
+        fs::create_directory(d.dir() / "sub");
+        bool changed = false;
+        start_dialog(
+            d,
+            [&] {
+                bool since_save = false;
+                std::uint8_t status = 0;
+                std::uint16_t position = 0;
+                std::string result;
+                run_editor(EditMode::edit_copy, "abc", result, "notes.txt", "*.*", "", false, "",
+                           true, false, true, 0, "", "", "", false, true, true, false, changed,
+                           since_save, status, position);
+            },
+            false);
+        d.type("<F3>" + std::string(entry) + "<Enter>");
+        // The directory's error, or No to the create question (not a failure).
+        d.type(std::string(entry) == "sub" ? " " : "n");
+        d.type("<Esc>");
+        d.type("<F10>");
+        ASSERT_TRUE(d.finished());
+        EXPECT_EQ(changed, std::string(entry) == "sub") << entry;
+    }
+}
+
 TEST_F(FileCommands, PickPreselectsTheFileBeforeAndReturnsToItsPosition) {
     for (const char* n : {"one", "two", "three"}) d.write_file(n, "line 1\nline 2\nline 3\n");
     start();
@@ -333,13 +362,17 @@ TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
     d.type("<F3>unix.txt<Enter>y<F2>");
     EXPECT_EQ(d.read_file("unix.txt"), "yone\ntwo\n");
     // Write to an existing DOS file: CR LF there, and from then on.
-    d.type("<Alt-F>w" "dos.txt<Enter>");
+    d.type(
+        "<Alt-F>w"
+        "dos.txt<Enter>");
     d.type("y");
     EXPECT_EQ(d.read_file("dos.txt"), "yone\r\ntwo\r\n");
     d.type("z<F2>");
     EXPECT_EQ(d.read_file("dos.txt"), "yzone\r\ntwo\r\n");
     // A new file gets LF.
-    d.type("<Alt-F>w" "new.txt<Enter>");
+    d.type(
+        "<Alt-F>w"
+        "new.txt<Enter>");
     EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
 }
 
@@ -442,6 +475,19 @@ TEST_F(FileCommands, ChangeDirProposesTheCurrentDirectoryAndNamesLoadFromTheNewO
     d.type("<F3>x.txt<Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "in sub");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\X.TXT");
+}
+
+// The root is a directory too: "C:\" stays whole, as "C:" alone would
+// leave the current directory where it is.
+TEST_F(FileCommands, ChangeDirToTheRootThroughThePicker) {
+    start();
+    d.type("<Ctrl-K>l<Ctrl-Y><Enter>");
+    for (int up = 0; up < 8 && !shows(d, " Directory: C:\\*.* "); ++up)
+        d.type("<Ctrl-PgDn><Enter>");
+    ASSERT_TRUE(shows(d, " Directory: C:\\*.* ")) << d.dump();
+    d.type("<Esc>");
+    d.type("<Ctrl-K>l");
+    EXPECT_EQ(dialog_entry(d), "C:\\");
 }
 
 // The directory of the text (and the current one) goes away under the
