@@ -60,7 +60,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       device_(std::move(other.device_)),
       host_(std::move(other.host_)),
       pending_(std::move(other.pending_)),
-      written_(other.written_) {}
+      written_(other.written_),
+      temporary_(std::exchange(other.temporary_, false)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
@@ -71,6 +72,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         host_ = std::move(other.host_);
         pending_ = std::move(other.pending_);
         written_ = other.written_;
+        temporary_ = std::exchange(other.temporary_, false);
     }
     return *this;
 }
@@ -80,6 +82,17 @@ void DosFile::release() noexcept {
     fd_ = -1;
     kind_ = Kind::closed;
     pending_.clear();
+    // A temporary file that never took its name is no one's file.
+    if (std::exchange(temporary_, false)) ::unlink(host_.c_str());
+}
+
+void DosFile::sync() {
+    if (kind_ != Kind::disk) return;
+    const CallResult r =
+        system_call(HostCall::sync, host_, kDiskWrite, [&] { return ::fsync(fd_); });
+    if (r.error == ENOSPC || r.error == EDQUOT) raise_error(1112);
+    // A file system that keeps nothing to flush says so with EINVAL.
+    if (r.failed() && r.error != EINVAL) raise_dos(dos_code(r.error));
 }
 void DosFile::close() {
     if (kind_ == Kind::closed) return;
@@ -204,6 +217,112 @@ void dos_set_file_time(DosFile& file, const DosFileTime& time) {
                  [&] { return ::futimens(file.fd_, times); });
 }
 
+namespace {
+
+// Makes a change of a directory's entries last.
+void sync_directory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // nothing to flush through
+    const CallResult r = system_call(HostCall::sync, dir, kDiskWrite, [&] { return ::fsync(fd); });
+    ::close(fd);
+    if (r.failed() && r.error != EINVAL) raise_dos(dos_code(r.error));
+}
+
+// The regular file a resolved name stands for, if any: anything else is
+// none of the program's files.
+bool exists_as_file(const ResolvedName& r, struct stat& st) {
+    if (!r.exists) return false;
+    if (r.name.empty() || ::stat(r.host().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        raise_dos(kDosAccessDenied);
+    return true;
+}
+
+}  // namespace
+
+DosFile dos_create_temporary(std::string_view name) {
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
+    const ResolvedName target = resolve(name, kDosAccessDenied);
+    if (target.name.empty()) raise_dos(kDosAccessDenied);
+    struct stat st;
+    const bool exists = exists_as_file(target, st);
+    DosFile file;
+    if (::access(target.dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) return file;
+    for (unsigned n = 0;; ++n) {
+        const std::string host =
+            join(target.dir, "." + target.name + std::string(kTemporaryNameMark) +
+                                 std::to_string(::getpid()) + "-" + std::to_string(n));
+        const CallResult r = system_call(HostCall::open, host, kDiskWrite, [&] {
+            return ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        });
+        if (r.error == EEXIST && n < 1000) continue;
+        if (r.failed()) raise_dos(dos_code(r.error));
+        file.host_ = host;
+        if (r.ignored) {
+            file.kind_ = DosFile::Kind::null_sink;
+            return file;
+        }
+        file.fd_ = static_cast<int>(r.value);
+        file.kind_ = DosFile::Kind::disk;
+        file.temporary_ = true;
+        break;
+    }
+    // Best effort: only root may give a file away.
+    if (exists) {
+        if (::fchown(file.fd_, st.st_uid, st.st_gid) != 0) {
+        }
+        ::fchmod(file.fd_, st.st_mode & 07777);
+    } else if (target.vacated != nullptr && target.vacated->has_owner) {
+        if (::fchown(file.fd_, target.vacated->uid, target.vacated->gid) != 0) {
+        }
+        ::fchmod(file.fd_, target.vacated->mode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(file.fd_, 0666 & ~mask);
+    }
+    return file;
+}
+
+void dos_move_into_place(DosFile& temporary, std::string_view name) {
+    const ResolvedName target = resolve(name, kDosAccessDenied);
+    if (target.name.empty()) raise_dos(kDosAccessDenied);
+    struct stat st;
+    exists_as_file(target, st);
+    const std::string to_host = target.host();
+    const std::string from_host = temporary.host_;
+    temporary.close();
+    if (!temporary.temporary_) return;  // its creation was let go: nothing to move
+    const CallResult r = checked_call(HostCall::rename, from_host, kDiskWrite,
+                                      [&] { return ::rename(from_host.c_str(), to_host.c_str()); });
+    if (r.ignored) return;
+    temporary.temporary_ = false;
+    temporary.host_ = to_host;
+    sync_directory(target.dir);
+}
+
+std::string dos_link_target(std::string_view name) {
+    if (!dos_device_name(name).empty()) return std::string(name);
+    const ResolvedName r = resolve(name, kDosAccessDenied);
+    struct stat st;
+    if (!r.exists || r.name.empty() || ::lstat(r.host().c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::string(name);
+    char resolved[PATH_MAX];
+    if (::realpath(r.host().c_str(), resolved) == nullptr) return std::string(name);
+    // Spelled as on disk, so that it finds exactly this file.
+    std::string dos = std::string("C:") + resolved;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
+
+int dos_link_count(std::string_view name) {
+    if (!dos_device_name(name).empty()) return 0;
+    const ResolvedName r = resolve(name, kDosAccessDenied);
+    struct stat st;
+    if (!r.exists || r.name.empty() || ::stat(r.host().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<int>(st.st_nlink);
+}
+
 void dos_delete(std::string_view name) {
     if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
     const ResolvedName target = resolve(name);
@@ -253,6 +372,37 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
         return done;
     });
     if (!r.ignored) note_vacated(from, std::move(vacated));
+}
+
+std::optional<DosAside> dos_set_aside(std::string_view name) {
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
+    const ResolvedName r = resolve(name);
+    struct stat st;
+    if (!exists_as_file(r, st)) return std::nullopt;
+    DosAside aside{r.host(), ""};
+    for (unsigned n = 0; aside.hidden.empty() || entry_exists(aside.hidden); ++n)
+        aside.hidden = join(r.dir, "." + r.name + std::string(kTemporaryNameMark) +
+                                       std::to_string(::getpid()) + "-aside-" + std::to_string(n));
+    VacatedName vacated = vacating(r);
+    const CallResult result = checked_call(HostCall::remove, aside.host, kDiskWrite, [&]() -> long {
+        // A read-only file is not deleted, as on DOS.
+        if (::access(aside.host.c_str(), W_OK) != 0 && errno == EACCES) return -1;
+        return ::rename(aside.host.c_str(), aside.hidden.c_str());
+    });
+    if (result.ignored) return std::nullopt;
+    note_vacated(r, std::move(vacated));
+    return aside;
+}
+
+void dos_put_back(const DosAside& aside) {
+    if (::renameat2(AT_FDCWD, aside.hidden.c_str(), AT_FDCWD, aside.host.c_str(),
+                    RENAME_NOREPLACE) != 0 &&
+        (errno == EINVAL || errno == ENOSYS) && !entry_exists(aside.host))
+        ::rename(aside.hidden.c_str(), aside.host.c_str());
+}
+
+void dos_drop_aside(const DosAside& aside) {
+    ::unlink(aside.hidden.c_str());
 }
 
 namespace {

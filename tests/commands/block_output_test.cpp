@@ -65,7 +65,9 @@ TEST(CopyBlockToPrinter, ThePrinterGetsExactlyTheBlockWithCrLf) {
         start_edit_pasted(d, {.text = kText}, r, "");
         d.type(c.keys);
         EXPECT_EQ(printer.exists(), c.printed != nullptr) << c.keys;
-        if (c.printed != nullptr) EXPECT_EQ(d.read_file("printer.out"), c.printed) << c.keys;
+        if (c.printed != nullptr) {
+            EXPECT_EQ(d.read_file("printer.out"), c.printed) << c.keys;
+        }
         EXPECT_EQ(block_now(), c.block) << c.keys;
         EXPECT_EQ(text_now(), kText) << c.keys;
         EXPECT_FALSE(editor_state().changed_since_save) << c.keys;
@@ -129,7 +131,9 @@ TEST(CopyBlockToFile, TheBlockGoesToTheFileNamedInTheDialog) {
         d.type(c.keys);
         EXPECT_FALSE(shows(d, " File name ")) << c.mark << c.keys;
         EXPECT_EQ(std::filesystem::exists(d.dir() / "BLK.TXT"), c.file != nullptr) << c.mark;
-        if (c.file != nullptr) EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
+        if (c.file != nullptr) {
+            EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
+        }
         EXPECT_EQ(block_now(), c.block) << c.mark << c.keys;
         EXPECT_EQ(text_now(), kText);
         EXPECT_FALSE(editor_state().changed_since_save) << c.mark;

@@ -199,6 +199,22 @@ TEST_F(FileCommands, AChangedTextIsOfferedForSavingFirst) {
     EXPECT_EQ(d.read_file("other.txt"), "other\r\n");
 }
 
+// Saving an unnamed text before a load asks for its name in a second box
+// over the first; both go, and the load goes on.
+TEST_F(FileCommands, AnUnnamedTextIsNamedWhenSavedBeforeALoad) {
+    d.write_file("other.txt", "other\n");
+    start("typed", "");
+    d.type("x<F3>other.txt<Enter>");
+    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    d.type("y");
+    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    d.type("kept.txt<Enter>");
+    EXPECT_EQ(d.read_file("KEPT.TXT"), "xtyped");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other");
+    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_EQ(recent_files().slots[2], dos_dir(d) + "\\KEPT.TXT");
+}
+
 // Bad entries get a message box with the entry; afterwards the dialog asks
 // again and nothing on the disk or in the editor has changed.
 TEST_F(FileCommands, BadNamesAreShownAndAskedAgain) {

@@ -169,6 +169,25 @@ TEST(Search, AsksOnTheLastRowWithTheCursorCellMarked) {
     EXPECT_EQ(check_invariant(), "");
 }
 
+// In a window narrower than the prompts the prompt is cut at the right
+// edge and the field takes the last cell; searching and replacing work
+// as anywhere.
+TEST(Search, AWindowNarrowerThanThePrompt) {
+    TestDriver d;
+    EditResults r;
+    test::start_edit_in(d, {.text = "one\ntwo\nthree two"}, r, 16, 6);
+    d.type("<Ctrl-F3>");
+    EXPECT_EQ(d.text(4, 1, 14), "Search text, t");
+    d.type("two<Ctrl-F3><Shift-F3>");
+    EXPECT_EQ(editor_state().cursor, 14);
+    d.type("<Ctrl-F4>two<Ctrl-F4>2<Ctrl-F4>n");
+    EXPECT_EQ(text_now(), "one\ntwo\nthree two");  // nothing after the cursor
+    d.type("<Ctrl-PgUp><Shift-F4>yy");
+    EXPECT_EQ(text_now(), "one\n2\nthree 2");
+    EXPECT_EQ(check_invariant(), "");
+    EXPECT_EQ(d.error_number(), 0);
+}
+
 // Found far below the window, the occurrence is brought into view.
 TEST(Search, FindsThroughALongText) {
     TestDriver d;
