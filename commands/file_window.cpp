@@ -38,6 +38,7 @@ bool load_named_file(bool create_allowed, const std::string& name, LoadedFile& f
         show_error(error, name);
         return false;
     }
+    tell_cut_file(name, file.form);
     file.charge.resize(text.size() + 1);
     file.text = std::move(text);
     const RecentFiles& recent = recent_files();
