@@ -443,6 +443,9 @@ void TerminalKeyboard::read_input() {
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
         keys_.insert(keys_.end(), out.begin(), out.end());
         last_byte_ = Clock::now();
+        // A read that did not fill the buffer took all there was: as good
+        // as a look that found nothing more.
+        if (static_cast<std::size_t>(n) < sizeof buffer) last_empty_poll_ = last_byte_;
         for (int dropped = decoder_.take_rejected(); dropped > 0; --dropped) screen_.beep();
         return;
     }
