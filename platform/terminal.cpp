@@ -238,7 +238,7 @@ Terminal::Terminal(const Options& options)
     enter_ = terminfo_string("smcup") + paste_on;
     leave_ = caps_.sgr0 + caps_.cnorm + terminfo_string("rmcup") + paste_off;
     bell_ = terminfo_string("bel");
-    if (bell_.empty()) bell_ = "\a";
+    if (bell_.empty()) bell_.assign(1, '\a');
 
     struct termios modes {};
     const bool have_modes = tcgetattr(input_fd_, &modes) == 0;
