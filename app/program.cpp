@@ -1,9 +1,11 @@
 #include "app/program.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "commands/directory_picker.h"
 #include "commands/dispatch.h"
 #include "editor/editor_run.h"
 #include "files/disk_error.h"
@@ -28,8 +30,8 @@ namespace {
     end_program(0);
 }
 
-// Cases 1 and 2: the file named on the command line, existing or just
-// created, is backed up, read from its copy and edited once.
+// The file, named on the command line or picked, is backed up, read from
+// its copy and edited once.
 void edit_named_file(const std::string& name, std::string_view bottom_line,
                      std::uint16_t& exit_status) {
     const std::string help = help_file_path();
@@ -126,9 +128,15 @@ void edit_procedure() {
             edit_named_file(name, kCommandLineBottomLine, exit_status);
             end_of_program();
         }
-        // No name: the file is chosen in the directory picker, which comes
-        // with its own work; until then the program ends here.
-        end_of_program();
+        // No name: the file is picked in the main window. Esc in the
+        // picker, or leaving the run with Esc, shows the picker again.
+        goto_window(kMainWindow);
+        clear_window();
+        const std::optional<std::string> picked =
+            choose_file(current_directory(), "*.*", true, true, true);
+        if (!picked) continue;
+        edit_named_file(*picked, kPickerBottomLine, exit_status);
+        if (exit_status == 0) end_of_program();
     }
 }
 

@@ -108,7 +108,9 @@ TEST(StartupScreen, AnyKeyContinuesAndAnExtendedKeysScanCodeStaysWaiting) {
 
 TEST(StartupScreen, TheProgramEndsWithABlankScreenAndStatusZero) {
     TestDriver d;
+    d.platform().start_data().arguments = {"notes.txt"};
     d.start(run_program);
+    d.type(" ");
     d.type("<F10>");
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(d.exit_status(), 0);
