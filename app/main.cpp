@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,15 @@ std::string program_path(const char* argv0) {
     return ec ? std::string(argv0) : abs.string();
 }
 
+// $XDG_STATE_HOME/kalm, else ~/.local/state/kalm; "" without either.
+std::string state_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/kalm";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/kalm";
+    return "";
+}
+
 std::string current_directory() {
     std::error_code ec;
     const auto p = std::filesystem::current_path(ec);
@@ -55,6 +65,7 @@ struct Outcome {
     int status = 0;
     int error = 0;   // the run-time error that ended the program, if any
     int signal = 0;  // the signal that asked it to end, if any
+    kalm::EndData end;
 };
 
 // Runs the program on the terminal; the terminal is put back before this
@@ -81,6 +92,7 @@ Outcome run_on_terminal(const kalm::StartData& start) {
             outcome.status = 1;
         }
     }
+    outcome.end = platform.end_data();
     outcome.signal = terminal.ending_signal();
     // The program's own last screen, then the shell's.
     platform.present();
@@ -106,6 +118,8 @@ int main(int argc, char** argv) {
     start.arguments = arguments;
     start.program_path = program_path(argv[0]);
     start.start_directory = current_directory();
+    start.state_directory = state_directory();
+    start.temporary_directory = "/tmp";
 
     try {
         const Outcome outcome = run_on_terminal(start);
@@ -113,6 +127,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kalm: run-time error %d: %s\n", outcome.error,
                          kalm::error_message_text(outcome.error).c_str());
         }
+        for (const std::string& message : outcome.end.messages)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        // A text that could not be kept is a failure, however the end came.
+        if (outcome.end.text_lost) return 1;
         // Ended on request, with the text kept: the status a shell gives
         // for that signal (without the core file SIGQUIT would leave).
         if (outcome.signal != 0) return 128 + outcome.signal;

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,14 +9,20 @@
 #include "app/startup.h"
 #include "commands/directory_picker.h"
 #include "commands/dispatch.h"
+#include "dialogs/prompts.h"
 #include "editor/editor_run.h"
+#include "editor/recovery.h"
 #include "files/disk_error.h"
+#include "files/recovery_copy.h"
+#include "files/rescue.h"
 #include "files/whole_file.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/window_change_keys.h"
 #include "platform/host_files.h"
+#include "platform/host_store.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
+#include "runtime/machine.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -28,6 +36,56 @@ namespace {
     // The run time's end shows the cursor again.
     show_cursor();
     end_program(0);
+}
+
+std::string time_of_day(const timespec& t) {
+    std::tm local{};
+    localtime_r(&t.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// Two lines, each on a row of its own, above the question.
+YesNoAnswer ask_in_box(std::string_view line1, std::string_view line2, std::string_view question) {
+    const std::size_t longest = std::max({line1.size(), line2.size(), question.size()});
+    const BoxColumns columns = place_box(static_cast<int>(longest) + 4);
+    open_box(kRecoveryBoxTop, kRecoveryBoxTop + 4, columns.left, columns.right, "",
+             kBoxWindowNumber);
+    clear_window();
+    put_string(line1);
+    new_line();
+    put_string(line2);
+    const ScreenState& s = screen_state();
+    const YesNoAnswer answer = ask_yes_no_at(s.bottom, s.left, question);
+    remove_window();
+    return answer;
+}
+
+// A recovery copy newer than the file holds what a run that never ended
+// had not saved: the user takes it as the text, or it is kept aside (as a
+// rescue is) and the file is edited as it is. Without one nothing shows.
+void offer_recovery_copy(const std::string& name, std::string& text, LineEnds line_ends) {
+    const std::optional<RecoveryCopy> copy = find_recovery_copy(name);
+    if (!copy) return;
+    const std::string line1 =
+        std::string(kRecoveryCopyOf) + name + " from " + time_of_day(copy->time);
+    const YesNoAnswer answer = ask_in_box(line1, kRecoveryCopyUnsaved, kUseRecoveryCopy);
+    if (answer == YesNoAnswer::yes) {
+        text = copy->text;
+        start_with_recovered_text(name, copy->path);
+        return;
+    }
+    const KeptFile kept = set_recovery_copy_aside(*copy, name, line_ends);
+    if (kept.error == 0) {
+        message_box(std::string(kRecoveryCopyKeptAs) + " " + kept.path, "", "");
+    } else {
+        // It stays where it is, and this run keeps no copy over it.
+        keep_recovery_copy_untouched(copy->path);
+        message_box(std::string(kRecoveryCopyNotMoved) + " " + host_error_text(kept.error) +
+                        "; it stays in " + copy->path,
+                    "", "");
+    }
 }
 
 // The file, named on the command line or picked, is backed up, read from
@@ -48,6 +106,7 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
         copy_file(name, backup);
         text = read_file_to_string(backup, form);
     }
+    offer_recovery_copy(name, text, form.line_ends);
     std::string result;
     std::uint16_t position = 0;
     try {
@@ -82,39 +141,24 @@ std::string startup_backup_name(std::string_view name) {
 }
 
 void save_rescued_texts() {
-    // Each text gets a place of its own, so that one rescue never
-    // overwrites another.
-    std::vector<std::string> used;
-    auto taken = [&](const std::string& name) {
-        for (const std::string& u : used)
-            if (dos_same_name(u, name)) return true;
-        return false;
-    };
+    EndData& end = platform().end_data();
     for (const RescuedText& r : rescued_texts()) {
-        // The name with the extension added; when that is too long for a
-        // name, the extension in place of the file's own; as a last resort
-        // (and for a text without a name) a fixed name in the current
-        // directory. Never the file itself.
-        std::vector<std::string> candidates;
-        if (!r.file_name.empty()) {
-            candidates.push_back(r.file_name + std::string(kRescueExtension));
-            candidates.push_back(r.file_name.substr(0, base_length_last_four(r.file_name)) +
-                                 std::string(kRescueExtension));
+        const KeptFile kept = keep_text_aside(r.file_name, r.text, r.line_ends);
+        const std::string what = r.file_name.empty() ? std::string(kUnsavedTextWithoutName)
+                                                     : std::string(kUnsavedTextOf) + r.file_name;
+        if (kept.error == 0) {
+            end.messages.push_back("kalm: " + what + " is kept in " + kept.path);
+            // The rescue holds the text now, and the next start finds it
+            // there instead of being offered the copy.
+            remove_recovery_copy(r.recovery_path);
+            continue;
         }
-        candidates.push_back("KALM" + std::string(kRescueExtension));
-        for (int n = 1; n <= 9; ++n)
-            candidates.push_back("KALM" + std::to_string(n) + std::string(kRescueExtension));
-        for (const std::string& name : candidates) {
-            if (dos_same_name(name, r.file_name) || taken(name)) continue;
-            try {
-                if (trap_errors([&] { write_string_to_file(name, r.text, r.line_ends); }) == 0) {
-                    used.push_back(name);
-                    break;
-                }
-            } catch (const TerminalGone&) {
-                // A disk prompt cannot be answered any more; try the next place.
-            }
-        }
+        end.text_lost = true;
+        std::string message =
+            "kalm: " + what + " could not be kept: " + host_error_text(kept.error);
+        if (!r.recovery_path.empty() && host_file_time(r.recovery_path))
+            message += "; its last recovery copy is " + r.recovery_path;
+        end.messages.push_back(message);
     }
     rescued_texts().clear();
 }

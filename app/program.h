@@ -20,9 +20,17 @@ constexpr std::string_view kCommandLineBottomLine =
     "F1=Help  F2/F3=Save/Load File  F5=Zoom  F7=Ext.Copy  F8=Ext.Edit  F10/ESC=Abort";
 constexpr std::string_view kPickerBottomLine =
     "F1=Help F2/F3=Save/Load File F5=Zoom F7=Ext.copy F8=Ext.edit F10=End ESC=New";
-// Appended to a file's name for the copy of its unsaved text that is kept
-// when the terminal goes away in the middle of a run.
-constexpr std::string_view kRescueExtension = ".SAV";
+// What standard error says of a rescued text at the end.
+constexpr std::string_view kUnsavedTextOf = "the unsaved text of ";
+constexpr std::string_view kUnsavedTextWithoutName = "an unsaved text without a name";
+// The question after the start-up box when the file has a newer recovery
+// copy, and what is said when the user keeps it aside.
+constexpr std::string_view kRecoveryCopyOf = "A recovery copy of ";
+constexpr std::string_view kRecoveryCopyUnsaved = "holds changes that were never saved.";
+constexpr std::string_view kUseRecoveryCopy = "Edit the recovery copy (y/n): ";
+constexpr std::string_view kRecoveryCopyKeptAs = "The recovery copy is kept as";
+constexpr std::string_view kRecoveryCopyNotMoved = "The recovery copy could not be moved:";
+constexpr int kRecoveryBoxTop = 8;
 
 // Shows the start-up box and runs the program, which ends (ProgramEnd) with
 // status 0 inside edit_procedure; the result is never reached.
@@ -36,11 +44,11 @@ std::size_t base_length_last_four(std::string_view name);
 // The name with its extension replaced by ".bak".
 std::string startup_backup_name(std::string_view name);
 
-// Writes every text that runs left unsaved when the terminal went away to
-// its file's name with kRescueExtension appended (or, when that cannot be
-// written, in place of the extension), else (and for a text without a
-// name) to KALM.SAV or KALM1.SAV..KALM9.SAV; never over the file, and
-// never two texts to one place.
+// Keeps every text that runs left unsaved when the terminal went away
+// (keep_text_aside: NAME.SAV, NAME.SAV.1 ... beside the file, else in the
+// state directory, else the temporary one; never over an existing file)
+// and says on standard error where each went, or that it could not be
+// kept, which also makes the exit status 1 (EndData).
 void save_rescued_texts();
 
 }  // namespace kalm

@@ -30,7 +30,6 @@ constexpr std::string_view kPressAnyKey = "               Press Any Key to Conti
 constexpr int kStartupPause = 50;  // hundredths of a second
 
 // How long one timer tick lasts, for sleeping between polls.
-constexpr int kTickMilliseconds = 55;
 
 constexpr std::size_t kMaxCommandLine = 126;
 constexpr std::string_view kHelpFileName = "kalm.hlp";

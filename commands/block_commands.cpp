@@ -1,9 +1,12 @@
 #include "commands/block_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "commands/blocks.h"
+#include "commands/file_actions.h"
+#include "commands/search_replace.h"
 #include "dialogs/prompts.h"
 #include "editor/display.h"
 #include "editor/editor_run.h"
@@ -13,6 +16,8 @@
 #include "editor/text_mode.h"
 #include "files/whole_file.h"
 #include "keyboard/command_ids.h"
+#include "runtime/case_mapping.h"
+#include "runtime/char_class.h"
 #include "runtime/errors.h"
 #include "runtime/heap.h"
 #include "runtime/machine.h"
@@ -158,13 +163,48 @@ void copy_block_to_printer() {
     redraw_window_soon();
 }
 
+// The block goes to a file (or device) the user names; the text keeps its
+// own name and changed flags, so the block has a saved flag of its own.
 void copy_block_to_file() {
     if (!block_has_text()) return;
+    bool block_saved = true;
+    std::string mask;
+    std::string name;
+    write_text_as(true, block_saved, mask, name, block_text(), 0);
     if (end_block_marking()) drop_block();
     redraw_window_soon();
 }
 
+// u, l or r (in either case) for "Upper/Lower or Reverse case"; 0 for
+// any other answer.
+std::uint8_t case_letter(char answer) {
+    const std::uint8_t letter = to_lower_case(static_cast<std::uint8_t>(answer));
+    return letter == 'u' || letter == 'l' || letter == 'r' ? letter : 0;
+}
+
+std::uint8_t in_case(std::uint8_t letter, std::uint8_t b) {
+    if (letter == 'u') return to_upper_case(b);
+    if (letter == 'l') return to_lower_case(b);
+    return char_class(b) == CharClass::lower ? to_upper_case(b) : to_lower_case(b);
+}
+
 void change_case_for_block() {
+    EditorState& s = state();
+    s.block_hidden = false;
+    s.changed = true;
+    s.changed_since_save = true;
+    if (s.redisplay_pending) redraw_window();
+    std::uint8_t letter = 0;
+    while (letter == 0) {
+        std::array<char, 2> answer{};
+        if (!ask_on_bottom_row(screen_state().left, kCaseQuestion, answer.data(), 2, kNoEndKey))
+            break;
+        letter = case_letter(answer[0]);
+    }
+    if (letter != 0) {
+        TextBuffer& t = editor_text();
+        for (TextPos p = s.block_start; p < s.block_end; ++p) t.set(p, in_case(letter, t.at(p)));
+    }
     if (end_block_marking()) drop_block();
     redraw_window_soon();
 }

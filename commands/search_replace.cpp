@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "dialogs/line_input.h"
 #include "dialogs/prompts.h"
 #include "editor/display.h"
@@ -42,52 +46,102 @@ std::uint8_t case_partner(std::uint8_t b) {
     return b;
 }
 
-#if defined(__GNUC__)
-using Chunk = std::uint8_t __attribute__((vector_size(16)));
+// Where an occurrence can start: its first byte (either case) there and
+// its last byte (either case) size - 1 further on. Looking at both keeps
+// few of the near misses that a scan for the first byte alone stops at.
+// A byte whose other case differs from it in bit 5 alone (every ASCII
+// letter, and every byte without a case) is tested in one step: x | fold
+// equals the byte | fold.
+struct AnchorByte {
+    std::uint8_t byte = 0;
+    std::uint8_t partner = 0;
+    std::uint8_t fold = 0;  // 0x20 or 0; meaningful when foldable
+    bool foldable = false;
+};
 
-Chunk load_chunk(const std::uint8_t* p) {
-    Chunk c;
-    std::memcpy(&c, p, sizeof c);
-    return c;
+AnchorByte anchor_byte(std::uint8_t b, std::uint8_t partner) {
+    AnchorByte a{b, partner, 0, true};
+    if (partner == (b ^ 0x20))
+        a.fold = 0x20;
+    else if (partner != b)
+        a.foldable = false;
+    return a;
 }
 
-Chunk broadcast(std::uint8_t b) {
-    Chunk c;
-    for (int i = 0; i < 16; ++i) c[i] = b;
-    return c;
+struct Anchor {
+    AnchorByte first;
+    AnchorByte last;
+    std::size_t last_offset = 0;
+};
+
+bool anchored_at(const std::uint8_t* d, std::size_t p, const Anchor& a) {
+    const std::uint8_t f = d[p];
+    const std::uint8_t l = d[p + a.last_offset];
+    return (f == a.first.byte || f == a.first.partner) && (l == a.last.byte || l == a.last.partner);
 }
 
-template <class Mask>
-bool any_set(const Mask& m) {
-    std::uint64_t words[2];
-    static_assert(sizeof m == sizeof words);
-    std::memcpy(words, &m, sizeof words);
-    return (words[0] | words[1]) != 0;
-}
-#endif
+#if defined(__x86_64__)
+// With AVX2, where the processor has it, the scan skips 64 positions a
+// step while none of them is a candidate.
+#define KALM_AVX2 __attribute__((target("avx2")))
 
-// The first position in [from, to) holding a or b, or `to`. Most of a
-// search is this scan, so it looks at 64 bytes a step while none of them
-// is a candidate.
-std::size_t find_either(const std::uint8_t* d, std::size_t from, std::size_t to, std::uint8_t a,
-                        std::uint8_t b) {
-    std::size_t p = from;
-#if defined(__GNUC__)
-    const Chunk va = broadcast(a);
-    const Chunk vb = broadcast(b);
+struct LaneTest {
+    __m256i fold, folded, byte, partner;
+};
+
+KALM_AVX2 LaneTest lane_test(const AnchorByte& a) {
+    return {_mm256_set1_epi8(static_cast<char>(a.fold)),
+            _mm256_set1_epi8(static_cast<char>(a.byte | a.fold)),
+            _mm256_set1_epi8(static_cast<char>(a.byte)),
+            _mm256_set1_epi8(static_cast<char>(a.partner))};
+}
+
+template <bool kFoldable>
+KALM_AVX2 __m256i lanes_holding(const std::uint8_t* q, const LaneTest& t) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    if constexpr (kFoldable)
+        return _mm256_cmpeq_epi8(_mm256_or_si256(x, t.fold), t.folded);
+    else
+        return _mm256_or_si256(_mm256_cmpeq_epi8(x, t.byte), _mm256_cmpeq_epi8(x, t.partner));
+}
+
+template <bool kFoldable>
+KALM_AVX2 std::size_t scan_chunks_avx2(const std::uint8_t* d, std::size_t p, std::size_t to,
+                                       const Anchor& a) {
+    const LaneTest first = lane_test(a.first);
+    const LaneTest last = lane_test(a.last);
+    const std::uint8_t* e = d + a.last_offset;
     while (p + 64 <= to) {
-        const Chunk c0 = load_chunk(d + p);
-        const Chunk c1 = load_chunk(d + p + 16);
-        const Chunk c2 = load_chunk(d + p + 32);
-        const Chunk c3 = load_chunk(d + p + 48);
-        const auto hits = (c0 == va) | (c0 == vb) | (c1 == va) | (c1 == vb) | (c2 == va) |
-                          (c2 == vb) | (c3 == va) | (c3 == vb);
-        if (any_set(hits)) break;
+        const __m256i h0 = _mm256_and_si256(lanes_holding<kFoldable>(d + p, first),
+                                            lanes_holding<kFoldable>(e + p, last));
+        const __m256i h1 = _mm256_and_si256(lanes_holding<kFoldable>(d + p + 32, first),
+                                            lanes_holding<kFoldable>(e + p + 32, last));
+        const __m256i hits = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(hits, hits)) break;
         p += 64;
     }
+    return p;
+}
+
+std::size_t skip_to_candidates(const std::uint8_t* d, std::size_t from, std::size_t to,
+                               const Anchor& a) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (!avx2) return from;
+    if (a.first.foldable && a.last.foldable) return scan_chunks_avx2<true>(d, from, to, a);
+    return scan_chunks_avx2<false>(d, from, to, a);
+}
+#endif
+
+// The first position in [from, to) where the anchor holds, or `to`; every
+// position below `to` has its last byte inside the text. Most of a search
+// is this scan.
+std::size_t find_anchor(const std::uint8_t* d, std::size_t from, std::size_t to, const Anchor& a) {
+    std::size_t p = from;
+#if defined(__x86_64__)
+    p = skip_to_candidates(d, p, to, a);
 #endif
     for (; p < to; ++p) {
-        if (d[p] == a || d[p] == b) return p;
+        if (anchored_at(d, p, a)) return p;
     }
     return to;
 }
@@ -100,6 +154,10 @@ class SearchPattern {
             const auto b = static_cast<std::uint8_t>(c);
             bytes_.push_back(b);
             partners_.push_back(case_partner(b));
+        }
+        if (!bytes_.empty()) {
+            anchor_ = {anchor_byte(bytes_.front(), partners_.front()),
+                       anchor_byte(bytes_.back(), partners_.back()), bytes_.size() - 1};
         }
     }
 
@@ -121,7 +179,7 @@ class SearchPattern {
         if (bytes_.empty() || end < bytes_.size()) return end;
         const std::size_t last = end - bytes_.size();
         for (std::size_t p = from; p <= last; ++p) {
-            p = find_either(d, p, last + 1, bytes_[0], partners_[0]);
+            p = find_anchor(d, p, last + 1, anchor_);
             if (p > last) break;
             if (matches_at(d, p, end)) return p;
         }
@@ -131,6 +189,7 @@ class SearchPattern {
   private:
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint8_t> partners_;
+    Anchor anchor_;
 };
 
 std::string_view text_of(const std::array<char, kSearchFieldSize + 1>& buffer) {

@@ -7,6 +7,7 @@
 #include "editor/display.h"
 #include "editor/motion.h"
 #include "editor/paste_buffer.h"
+#include "editor/recovery.h"
 #include "editor/start_message.h"
 #include "editor/text_entry.h"
 #include "keyboard/command_ids.h"
@@ -117,7 +118,12 @@ void edit_loop() {
             s.keys_waiting = editor_key_pressed();
             if (!s.keys_waiting) status_line_numbers();
         }
-        if (!handle_edit_command(read_editor_command())) return;
+        KeyCode c;
+        {
+            const IdleTaskScope recovery(kRecoveryCopyTask);
+            c = read_editor_command();
+        }
+        if (!handle_edit_command(c)) return;
     }
 }
 
@@ -329,6 +335,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         s.column = 0;
         s.top_line_number = 1;
         s.message_text.clear();
+        RecoveryScope recovery(s, buffer);
         try {
             run_body({show_bottom_line, bottom_line, start_position, message, explanation});
         } catch (const TerminalGone&) {
@@ -336,10 +343,20 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
             if (s.changed_since_save) {
                 std::string kept = buffer.str();
                 soften_breaks(kept);
-                rescued_texts().push_back({s.file_name, std::move(kept), s.file_form.line_ends});
+                rescued_texts().push_back(
+                    {s.file_name, std::move(kept), s.file_form.line_ends, recovery.path()});
+            } else {
+                recovery.discard();
             }
             throw;
+        } catch (...) {
+            // A failure leaves an unsaved text's recovery copy for the next
+            // start to offer.
+            if (!s.changed_since_save) recovery.discard();
+            throw;
         }
+        // Saved, or left without saving: either way the copy has served.
+        recovery.discard();
         result_text = edits && s.changed ? buffer.str() : std::string(text);
         const bool run_changed = s.changed;
         const bool run_changed_since_save = s.changed_since_save;

@@ -98,11 +98,13 @@ constexpr std::string_view kAbandonQuestion = "Are you sure (y/n): ";
 
 // When the terminal goes away in the middle of a run, each run that is
 // unwound with unsaved changes leaves its file name and text here, innermost
-// first, and the program's end writes them somewhere safe (app/program.h).
+// first (so every text on the stack of nested runs is kept), and the
+// program's end writes them somewhere safe (app/program.h).
 struct RescuedText {
     std::string file_name;
     std::string text;  // soft breaks already turned into blanks
     LineEnds line_ends = LineEnds::lf;
+    std::string recovery_path{};  // the run's recovery copy, "" for none
 };
 std::vector<RescuedText>& rescued_texts();
 

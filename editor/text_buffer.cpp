@@ -34,14 +34,17 @@ void TextBuffer::assign(std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), kMaxTextBlock - 1));
     bytes_.assign(text.begin(), text.end());
     bytes_.push_back(0);
+    ++revision_;
 }
 
 void TextBuffer::insert(TextPos p, const std::uint8_t* source, std::size_t n) {
     bytes_.insert(bytes_.begin() + p, source, source + n);
+    ++revision_;
 }
 
 void TextBuffer::erase(TextPos from, TextPos to) {
     bytes_.erase(bytes_.begin() + from, bytes_.begin() + to);
+    ++revision_;
 }
 
 TextPos line_start_of(TextPos p) {

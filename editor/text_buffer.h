@@ -58,7 +58,10 @@ class TextBuffer {
     TextPos length() const { return static_cast<TextPos>(bytes_.size() - 1); }
     // The byte at p; the NUL at length().
     std::uint8_t at(TextPos p) const { return bytes_[p]; }
-    void set(TextPos p, std::uint8_t b) { bytes_[p] = b; }
+    void set(TextPos p, std::uint8_t b) {
+        bytes_[p] = b;
+        ++revision_;
+    }
     const std::uint8_t* data() const { return bytes_.data(); }
     std::uint8_t* data() { return bytes_.data(); }
     std::string_view view() const {
@@ -75,9 +78,13 @@ class TextBuffer {
 
     HeapCharge& charge() { return charge_; }
     const HeapCharge& charge() const { return charge_; }
+    // Counts the changes made to the text (each insert, erase, set and
+    // assign), so that a copy of it can tell how far it is behind.
+    std::uint32_t revision() const { return revision_; }
 
   private:
     std::vector<std::uint8_t> bytes_;  // text, then the NUL
+    std::uint32_t revision_ = 0;
     HeapCharge charge_;
 };
 

@@ -73,13 +73,17 @@ std::optional<BiosKey> poll_bios() {
 }
 
 BiosKey wait_bios() {
+    KeyboardState& k = keyboard_state();
     for (;;) {
         check_break();
+        const bool shown = k.shown_while_idle && *k.shown_while_idle == platform().video();
+        k.shown_while_idle.reset();
+        if (!shown) platform().present();
         // A break is served while the program waits only when checking is
         // on; otherwise it waits to be forgotten at the key that comes.
-        const std::optional<BiosKey> key = keyboard_state().break_checking
-                                               ? platform().wait_key_or_break()
-                                               : platform().wait_key();
+        KeyboardDevice& keyboard = platform().keyboard();
+        const std::optional<BiosKey> key =
+            k.break_checking ? keyboard.wait_key_or_break() : keyboard.wait_key();
         check_break();
         if (key) return *key;
     }
@@ -156,6 +160,14 @@ void remove_break_handlers() {
     keyboard_state().handlers_installed = false;
 }
 
+IdleTaskScope::IdleTaskScope(const IdleTask& task) : saved_(keyboard_state().idle_task) {
+    keyboard_state().idle_task = &task;
+}
+
+IdleTaskScope::~IdleTaskScope() {
+    keyboard_state().idle_task = saved_;
+}
+
 bool key_pressed() {
     KeyboardState& k = keyboard_state();
     for (;;) {
@@ -198,9 +210,32 @@ bool key_pressed() {
     }
 }
 
+// Runs the idle task once it is due, unless a key comes first (it then
+// waits in the typeahead buffer).
+void serve_idle_task() {
+    KeyboardState& k = keyboard_state();
+    if (k.idle_task == nullptr) return;
+    const int due = k.idle_task->due();
+    if (due < 0) return;
+    // The user sees the screen while the program waits.
+    platform().present();
+    const std::uint32_t needed = static_cast<std::uint32_t>(due / kTickMilliseconds);
+    const std::uint32_t start = platform().ticks();
+    for (;;) {
+        if (key_pressed()) return;
+        const std::uint32_t elapsed = (platform().ticks() + kTicksPerDay - start) % kTicksPerDay;
+        if (elapsed >= needed) break;
+        platform().keyboard().wait_key_or_timeout(static_cast<int>(needed - elapsed) *
+                                                  kTickMilliseconds);
+    }
+    k.idle_task->run();
+    k.shown_while_idle = platform().video();
+}
+
 std::uint8_t read_key_byte() {
     KeyboardState& k = keyboard_state();
     std::uint8_t b;
+    if (!key_pressed()) serve_idle_task();
     if (key_pressed()) {
         b = take(k.typeahead);
     } else {

@@ -19,6 +19,14 @@ struct TypeaheadBuffer {
     int write = 0;
 };
 
+// Work done while the program waits for a key: once `due()` milliseconds
+// have passed without one (due() < 0: nothing to do), `run()`, never while
+// a key waits.
+struct IdleTask {
+    int (*due)();
+    void (*run)();
+};
+
 struct KeyboardState {
     TypeaheadBuffer typeahead;
     bool break_pending = false;
@@ -29,6 +37,22 @@ struct KeyboardState {
     // A key taken from the terminal that found the buffer full; it goes
     // in first once there is room.
     std::optional<BiosKey> held_key;
+    const IdleTask* idle_task = nullptr;
+    // What the idle task's wait showed, so the wait for the key that
+    // follows does not show the same screen again.
+    std::optional<VideoMemory> shown_while_idle;
+};
+
+// Serves the task during the key reads of its scope.
+class IdleTaskScope {
+  public:
+    explicit IdleTaskScope(const IdleTask& task);
+    ~IdleTaskScope();
+    IdleTaskScope(const IdleTaskScope&) = delete;
+    IdleTaskScope& operator=(const IdleTaskScope&) = delete;
+
+  private:
+    const IdleTask* saved_;
 };
 
 // The run-time error the break action raises.

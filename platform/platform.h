@@ -29,6 +29,7 @@ struct VideoMemory {
     bool cursor_visible = true;
     Cell& at(int row, int column) { return cells[row * kScreenColumns + column]; }
     const Cell& at(int row, int column) const { return cells[row * kScreenColumns + column]; }
+    bool operator==(const VideoMemory&) const = default;
 };
 
 // A key as the BIOS gives it: a character code, or 0 and a scan code.
@@ -76,12 +77,27 @@ class ClockDevice {
 };
 
 constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+// One tick, rounded to the millisecond.
+constexpr int kTickMilliseconds = 55;
 
 // What the program is started with.
 struct StartData {
     std::vector<std::string> arguments;  // after the program's own name
     std::string program_path;            // host path of the executable
     std::string start_directory;         // host directory the run starts in
+    // Host directories for what the program keeps of its own: the user's
+    // state directory ($XDG_STATE_HOME/kalm or ~/.local/state/kalm; empty
+    // when there is none) and the last resort for a rescue (/tmp).
+    std::string state_directory;
+    std::string temporary_directory;
+};
+
+// What the program leaves for whoever started it: lines for standard error
+// once the terminal is back, and whether some edited text could not be
+// kept (the exit status then says so).
+struct EndData {
+    std::vector<std::string> messages;
+    bool text_lost = false;
 };
 
 // The platform of one program run.
@@ -92,6 +108,8 @@ class Platform {
 
     VideoMemory& video() { return video_; }
     StartData& start_data() { return start_data_; }
+    const StartData& start_data() const { return start_data_; }
+    EndData& end_data() { return end_data_; }
     ScreenDevice& screen() { return screen_; }
     KeyboardDevice& keyboard() { return keyboard_; }
     ClockDevice& clock() { return clock_; }
@@ -123,6 +141,7 @@ class Platform {
   private:
     VideoMemory video_;
     StartData start_data_;
+    EndData end_data_;
     ScreenDevice& screen_;
     KeyboardDevice& keyboard_;
     ClockDevice& clock_;

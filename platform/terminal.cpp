@@ -594,7 +594,11 @@ void TerminalKeyboard::serve_signals() {
 bool TerminalKeyboard::pump(int milliseconds) {
     serve_signals();
     if (!gone_) {
-        pollfd fds[2] = {{terminal_.input_fd(), POLLIN, 0}, {terminal_.signal_fd(), POLLIN, 0}};
+        // While the screen cannot be shown, typed bytes stay in the terminal:
+        // only a hang-up is looked for.
+        const short input_events = screen_.fits() ? POLLIN : 0;
+        pollfd fds[2] = {{terminal_.input_fd(), input_events, 0},
+                         {terminal_.signal_fd(), POLLIN, 0}};
         const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
         const int r = ::poll(fds, count, wait_for(milliseconds));
         if (r < 0) {
@@ -611,9 +615,13 @@ bool TerminalKeyboard::pump(int milliseconds) {
     return !gone_;
 }
 
+bool TerminalKeyboard::key_ready() const {
+    return !keys_.empty() && screen_.fits();
+}
+
 std::optional<BiosKey> TerminalKeyboard::poll_key() {
-    if (keys_.empty()) pump(0);
-    if (keys_.empty()) return std::nullopt;
+    if (!key_ready()) pump(0);
+    if (!key_ready()) return std::nullopt;
     const BiosKey k = keys_.front();
     keys_.pop_front();
     return k;
@@ -632,7 +640,7 @@ std::optional<BiosKey> TerminalKeyboard::next_key(bool break_ends) {
         // Signals are looked at before the wait, so that one which came
         // meanwhile cannot be left for a key to bring.
         serve_signals();
-        if (!keys_.empty()) break;
+        if (key_ready()) break;
         // Keys already decoded are delivered before the end is reported.
         if (gone_) throw TerminalGone();
         if (break_ends && break_) return std::nullopt;
@@ -645,7 +653,7 @@ std::optional<BiosKey> TerminalKeyboard::next_key(bool break_ends) {
 
 void TerminalKeyboard::wait_key_or_timeout(int milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (keys_.empty()) {
+    while (!key_ready()) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;

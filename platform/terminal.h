@@ -95,9 +95,10 @@ class TerminalScreen : public ScreenDevice {
     void invalidate();
     // Presents the last presented video memory again (after a resize).
     void refresh();
+    // Whether the terminal is large enough for the 80 x 25 screen.
+    bool fits() const;
 
   private:
-    bool fits() const;
     void show_notice();
     void draw_cell(int row, int column, Cell cell);
     void init_colours();
@@ -127,6 +128,9 @@ class TerminalKeyboard : public KeyboardDevice {
   private:
     using Clock = std::chrono::steady_clock;
     std::optional<BiosKey> next_key(bool break_ends);
+    // A key can be handed out: one is decoded and the user can see what it
+    // does (keys typed while the terminal is too small wait unread).
+    bool key_ready() const;
     // Waits up to `milliseconds` (-1: for ever) for input or a signal and
     // decodes what came; returns false when the terminal has gone.
     bool pump(int milliseconds);

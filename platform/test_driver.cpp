@@ -20,9 +20,17 @@ std::filesystem::path make_temp_dir() {
 }  // namespace
 
 TestDriver::TestDriver()
-    : dir_(make_temp_dir()), platform_(screen_, keyboard_, clock_), machine_(platform_) {
+    : dir_(make_temp_dir()),
+      keep_dir_(make_temp_dir()),
+      platform_(screen_, keyboard_, clock_),
+      machine_(platform_) {
     StartData& start = platform_.start_data();
     start.start_directory = dir_.string();
+    // What the program keeps of its own goes to directories of the test's,
+    // beside the current one: the state directory is made when needed.
+    start.state_directory = (keep_dir_ / "state" / "kalm").string();
+    start.temporary_directory = (keep_dir_ / "tmp").string();
+    std::filesystem::create_directories(start.temporary_directory);
     start.program_path = (std::filesystem::current_path() / "kalm").string();
 }
 
@@ -33,6 +41,7 @@ TestDriver::~TestDriver() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    std::filesystem::remove_all(keep_dir_, ec);
 }
 
 void TestDriver::start(std::function<int()> program) {
@@ -48,7 +57,7 @@ void TestDriver::start(std::function<int()> program) {
             exit_status_ = 1;
         } catch (const TerminalGone&) {
             terminal_gone_ = true;
-            exit_status_ = 0;
+            exit_status_ = platform_.end_data().text_lost ? 1 : 0;
         } catch (const HeadlessStop&) {
             exit_status_ = -1;
         }

@@ -58,6 +58,12 @@ class TestDriver {
     bool terminal_gone() const { return terminal_gone_; }
 
     const std::filesystem::path& dir() const { return dir_; }
+    // The host directories the program was given as its state directory and
+    // its last resort for rescues.
+    std::filesystem::path state_dir() const { return platform_.start_data().state_directory; }
+    std::filesystem::path temporary_dir() const {
+        return platform_.start_data().temporary_directory;
+    }
     // Writes a file (relative to dir()) with exactly these bytes.
     void write_file(const std::string& name, std::string_view bytes) const;
     std::string read_file(const std::string& name) const;
@@ -70,6 +76,7 @@ class TestDriver {
 
   private:
     std::filesystem::path dir_;
+    std::filesystem::path keep_dir_;
     HeadlessScreen screen_;
     HeadlessKeyboard keyboard_;
     VirtualClock clock_;

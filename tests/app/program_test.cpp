@@ -200,8 +200,9 @@ TEST(Program, UnsavedTextIsRescuedWhenTheTerminalGoesAway) {
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "new \r\nold\r\n");
 }
 
-// A name too long to take the extension gets it in place of its own.
-TEST(Program, ARescueOfALongNameReplacesItsExtension) {
+// The rescue is named on the host, where a name may be longer than the
+// program's 63 characters: a long name keeps its own extension too.
+TEST(Program, ARescueOfALongNameAppendsTheExtension) {
     TestDriver d;
     const std::string name = std::string(56, 'n') + ".txt";  // 60 characters
     d.write_file(name, "old\r\n");
@@ -210,7 +211,7 @@ TEST(Program, ARescueOfALongNameReplacesItsExtension) {
     d.close_input();
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(d.read_file(name), "old\r\n");
-    EXPECT_EQ(d.read_file(std::string(56, 'n') + ".SAV"), "newold\r\n");
+    EXPECT_EQ(d.read_file(name + ".SAV"), "newold\r\n");
 }
 
 TEST(Program, NothingIsRescuedWhenTheTextWasSaved) {
@@ -362,8 +363,8 @@ TEST(Program, SavingInTextModeWritesSoftBreaksAsBlanks) {
 }
 
 // Every rescued text gets a place of its own: texts without a name go to
-// KALM.SAV and then KALM1.SAV, a second text of the same file to the name
-// with its extension replaced.
+// KALM.SAV and then KALM.SAV.1, a second text of the same file to its
+// name's next number.
 TEST(Program, EachRescuedTextGetsAPlaceOfItsOwn) {
     TestDriver d;
     d.start([] {
@@ -377,9 +378,13 @@ TEST(Program, EachRescuedTextGetsAPlaceOfItsOwn) {
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "inner\r\n");
     EXPECT_EQ(d.read_file("KALM.SAV"), "unnamed\n");
-    EXPECT_EQ(d.read_file("KALM1.SAV"), "another\n");
-    EXPECT_EQ(d.read_file("notes.SAV"), "outer\n");
+    EXPECT_EQ(d.read_file("KALM.SAV.1"), "another\n");
+    EXPECT_EQ(d.read_file("notes.txt.SAV.1"), "outer\n");
     EXPECT_FALSE(exists(d, "notes.txt"));
+    EXPECT_FALSE(d.platform().end_data().text_lost);
+    ASSERT_EQ(d.platform().end_data().messages.size(), 4u);
+    EXPECT_EQ(d.platform().end_data().messages[1],
+              "kalm: an unsaved text without a name is kept in " + (d.dir() / "KALM.SAV").string());
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST(BlockCommands, MultiMateKeys) {
          1},
         {"delete cuts into the paste buffer", "<Alt-F7><End><Alt-F7>", "old", "\nthree four\nfive",
          "one two", "0,0 hidden", 1, 1},
+        {"a typed character searches for itself while marking", "<Alt-F7>w<Alt-F7>", "",
+         "wo\nthree four\nfive", "one t", "0,0 hidden", 1, 1},
         {"F10 ends a marking step as the key would", "<Alt-F7><Right><Right><F10>", "",
          "e two\nthree four\nfive", "on", "0,0 hidden", 1, 1},
         {"copy of an empty block inserts nothing", "<Ctrl-F5><Ctrl-F5><Right><Ctrl-F5>", "old",
@@ -226,6 +228,53 @@ TEST(BlockCommands, CuttingKeepsTheWindowOnItsText) {
         d.type("<Ctrl-PgUp>");
         EXPECT_EQ(check_invariant(), "") << c.what;
     }
+}
+
+TEST(BlockCommands, ChangeCaseForABlock) {
+    struct Case {
+        const char* keys;  // after the block over "aB1 \x82z" is marked
+        const char* answers;
+        const char* text;
+        const char* block;
+    } cases[] = {
+        {"<Ctrl-K>k", "r", "Ab1 EZ\nCd", "0,6"},
+        {"<Ctrl-K>k", "u", "AB1 EZ\nCd", "0,6"},
+        {"<Ctrl-K>k", "L", "ab1 \x82z\nCd", "0,6"},
+        {"<Ctrl-K>k", "x", "aB1 \x82z\nCd", "0,6"},  // asked again, then Esc
+        {"<Ctrl-K>k", "<Esc>", "aB1 \x82z\nCd", "0,6"},
+        {"<Ctrl-K>k<Ctrl-K>h", "u", "AB1 EZ\nCd", "0,6"},
+        {"<Ctrl-K>k<Left><Left><Left><Ctrl-K>b", "u", "aB1 EZ\nCd", "3,6"},
+        {"<Ctrl-K>k<Left><Left><Left><Ctrl-K>b<Ctrl-K>h", "u", "aB1 EZ\nCd", "3,6"},
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit_pasted(d, {.text = "aB1 \x82z\nCd"}, r, "");
+        d.type("<Ctrl-K>b<End>");
+        d.type(c.keys);
+        d.type("<Ctrl-K>e");
+        EXPECT_EQ(trimmed(inner_row(d, 22)), "Upper/Lower or Reverse case (u/l/r):") << c.answers;
+        d.type(c.answers);
+        if (std::string_view(c.answers) == "x") {
+            EXPECT_EQ(trimmed(inner_row(d, 22)), "Upper/Lower or Reverse case (u/l/r):");
+            d.type("<Esc>");
+        }
+        EXPECT_EQ(trimmed(inner_row(d, 22)), "") << c.answers;
+        EXPECT_EQ(text_now(), c.text) << c.keys << c.answers;
+        EXPECT_EQ(block_now(), c.block) << c.keys << c.answers;
+        EXPECT_EQ(shown_block_cells(d), expected_block_cells()) << c.keys << c.answers;
+        EXPECT_TRUE(editor_state().changed_since_save) << c.answers;
+        EXPECT_EQ(check_invariant(), "") << c.answers;
+    }
+    // While marking: the case changes and the marking ends without a block.
+    TestDriver d;
+    EditResults r;
+    start_edit_pasted(d, {.text = "abc def"}, r, "");
+    d.type("<Ctrl-K>m<Right><Right><Ctrl-F6>u");
+    EXPECT_EQ(text_now(), "ABc def");
+    EXPECT_EQ(block_now(), "0,0 hidden");
+    EXPECT_FALSE(editor_state().block_marking);
+    EXPECT_EQ(trimmed(inner_row(d, 22)), "");
 }
 
 // A paste into a full text is refused with message 1501 and changes

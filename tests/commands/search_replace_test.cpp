@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/edit_fixture.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
@@ -80,6 +82,50 @@ TEST(Search, FindsForwardFromThePositionAfterTheCursor) {
          "<Ctrl-F3>abc<Ctrl-F3><Ctrl-F3><End>d<Ctrl-F3>", 1, 10},
     };
     expect_searches(cases, std::size(cases));
+}
+
+// The scan that skips to candidates finds exactly what trying every
+// position with text_matches_at finds: texts long enough for the wide
+// steps, occurrences at every offset, near the end, national letters.
+TEST(Search, TheScanFindsWhatTheComparisonFinds) {
+    TestDriver d;
+    int mismatches = 0;
+    int found = 0;
+    d.start([&] {
+        std::mt19937 random(7);
+        const std::string alphabet = "aAbB\x81\x9A \n.";
+        const auto pick = [&](std::size_t n) {
+            std::string t;
+            for (std::size_t i = 0; i < n; ++i) t += alphabet[random() % alphabet.size()];
+            return t;
+        };
+        for (int round = 0; round < 300; ++round) {
+            // Mostly dots, so that the wide steps have room between candidates.
+            std::string text(random() % 700, '.');
+            for (int k = 0; k < 6; ++k)
+                if (!text.empty()) text[random() % text.size()] = alphabet[random() % 8];
+            const std::string needle = pick(1 + random() % (round % 10 == 0 ? 44 : 5));
+            if (!text.empty() && round % 2 == 0)
+                text.replace(random() % text.size(), 0, needle);  // at least one occurrence
+            TextBuffer buffer(text);
+            EditorState& s = editor_state();
+            s.text = &buffer;
+            s.text_end = s.buffer_end = buffer.length();
+            for (TextPos start = 0; start < buffer.length(); start += 1 + random() % 97) {
+                TextPos expected = s.text_end;
+                for (TextPos p = start + 1; p < s.text_end && expected == s.text_end; ++p)
+                    if (text_matches_at(p, needle)) expected = p;
+                s.cursor = start;
+                const bool hit = find_forward(needle);
+                if (hit != (expected != s.text_end) || (hit && s.cursor != expected)) ++mismatches;
+                found += hit;
+            }
+            s.text = nullptr;
+        }
+        return 0;
+    });
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(found, 100);
 }
 
 // In text mode a wrapped line ends in a soft break, which a blank of the

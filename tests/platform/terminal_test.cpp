@@ -258,6 +258,30 @@ TEST(TerminalScreen, ATerminalTooSmallShowsTheNoticeUntilItGrowsAgain) {
     EXPECT_GT(again.size(), 2000u);
 }
 
+// Keys typed while the screen cannot be shown are not handed to the
+// program, which would act on them unseen; they wait until it fits again.
+TEST(TerminalKeyboard, KeysTypedWhileTheTerminalIsTooSmallWaitUnread) {
+    Pty pty(25, 80);
+    Terminal terminal(pty_options(pty));
+    TerminalScreen screen(terminal);
+    TerminalKeyboard keyboard(terminal, screen);
+    pty.type("a");
+    keyboard.wait_key_or_timeout(60000);
+    pty.resize(20, 70);
+    terminal.update_size();
+    pty.type("b");
+    EXPECT_FALSE(keyboard.poll_key().has_value());
+    const auto before = std::chrono::steady_clock::now();
+    keyboard.wait_key_or_timeout(50);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+    EXPECT_FALSE(keyboard.poll_key().has_value());
+    pty.resize(25, 80);
+    terminal.update_size();
+    keyboard.wait_key_or_timeout(60000);
+    EXPECT_EQ(keyboard.poll_key(), (BiosKey{'a', 0}));
+    EXPECT_EQ(keyboard.wait_key(), (BiosKey{'b', 0}));
+}
+
 TEST(TerminalKeyboard, DecodesKeysTypedOnTheTerminal) {
     Pty pty(25, 80);
     Terminal terminal(pty_options(pty));
