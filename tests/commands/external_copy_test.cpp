@@ -268,7 +268,7 @@ TEST(NestedRunRescue, AHangUpKeepsTheAuxTextAndTheOuterText) {
     EXPECT_EQ(d.read_file("notes.txt"), "old\r\n");
     EXPECT_EQ(d.read_file("other.txt"), "one\n");
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "newold\r\n");
-    EXPECT_EQ(d.read_file("OTHER.TXT.SAV"), "auxone\n");
+    EXPECT_EQ(d.read_file("other.txt.SAV"), "auxone\n");
 }
 
 struct NestingLimit {
@@ -309,7 +309,9 @@ TEST_P(NestedRunLimit, NestsUntilRefusedAndUnwindsExactly) {
     }
     ASSERT_LT(depth, 60) << "never refused";
     // Each level takes one window slot; the last leaves 3 of them, too few.
-    if (budget == 0) EXPECT_EQ(depth, slots_at_start - 3);
+    if (budget == 0) {
+        EXPECT_EQ(depth, slots_at_start - 3);
+    }
     EXPECT_GT(depth, 3);
     d.type(" ");  // the refusal's box goes
     while (depth > 0) {
