@@ -1,11 +1,15 @@
 #include "commands/file_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "commands/file_actions.h"
 #include "dialogs/prompts.h"
 #include "editor/editor_run.h"
+#include "files/whole_file.h"
 #include "platform/host_files.h"
+#include "platform/platform.h"
+#include "runtime/errors.h"
 #include "runtime/heap.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -59,6 +63,25 @@ void save_on_leaving(std::string& name, std::string_view text, std::uint16_t pos
     }
 }
 
+// The save on leaving; when the terminal goes away meanwhile, the text is
+// kept for the program's end like that of a run still going on.
+void save_or_rescue(std::string& name, std::string_view text, std::uint16_t position) {
+    try {
+        save_on_leaving(name, text, position);
+    } catch (const TerminalGone&) {
+        std::string kept(text);
+        std::replace(kept.begin(), kept.end(), static_cast<char>(kSoftBreak), ' ');
+        LineEnds line_ends = LineEnds::lf;
+        try {
+            line_ends = line_ends_of_file(name);
+        } catch (...) {
+            // Whatever the disk says now, the text is kept.
+        }
+        rescued_texts().push_back({name, std::move(kept), line_ends});
+        throw;
+    }
+}
+
 }  // namespace
 
 FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
@@ -97,7 +120,7 @@ FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
         // The text's name as the run left it: a load or a rename there
         // changed what the text is.
         if (aux && changed_since_save && exit_status == 0)
-            save_on_leaving(final_name, text_after, position);
+            save_or_rescue(final_name, text_after, position);
         else if (!final_name.empty() && !changed_since_save)
             remember_file(final_name, position);
     } catch (...) {

@@ -212,6 +212,18 @@ TEST_F(NestedRun, ExternalCopyAbandonedWithEscChangesNothing) {
     }
 }
 
+// While a block is being marked, F7 does nothing.
+TEST_F(NestedRun, ExternalCopyIsIgnoredWhileABlockIsMarked) {
+    d.write_file("other.txt", kOther);
+    start();
+    d.type("<Ctrl-K>m<Right><F7>");
+    EXPECT_FALSE(shows(d, std::string(kLoadFileItem))) << d.dump();
+    d.type("<Ctrl-K>i<F7>");
+    EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << "marking over, F7 works\n" << d.dump();
+    d.type("<Esc>");
+    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+}
+
 // A missing file is not created for the external copy: its error box, and
 // the menu again.
 TEST_F(NestedRun, ExternalCopyOfAMissingFileShowsTheErrorAndTheMenuAgain) {
@@ -269,6 +281,23 @@ TEST(NestedRunRescue, AHangUpKeepsTheAuxTextAndTheOuterText) {
     EXPECT_EQ(d.read_file("other.txt"), "one\n");
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "newold\r\n");
     EXPECT_EQ(d.read_file("other.txt.SAV"), "auxone\n");
+}
+
+// The terminal going away while the aux text's save dialog is up: the aux
+// text is kept too, though its run has ended.
+TEST(NestedRunRescue, AHangUpInTheSaveOnLeavingKeepsTheAuxText) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    d.write_file("other.txt", "one\r\n");
+    test::start_program(d, "notes.txt");
+    d.type("new");
+    d.type("<F8><Enter>other.txt<Enter>aux<F10>");
+    ASSERT_TRUE(shows(d, " File name ")) << d.dump();
+    d.close_input();
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.read_file("other.txt"), "one\r\n");
+    EXPECT_EQ(d.read_file("other.txt.SAV"), "auxone\r\n");
+    EXPECT_EQ(d.read_file("notes.txt.SAV"), "newold\r\n");
 }
 
 struct NestingLimit {

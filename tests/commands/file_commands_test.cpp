@@ -333,13 +333,17 @@ TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
     d.type("<F3>unix.txt<Enter>y<F2>");
     EXPECT_EQ(d.read_file("unix.txt"), "yone\ntwo\n");
     // Write to an existing DOS file: CR LF there, and from then on.
-    d.type("<Alt-F>w" "dos.txt<Enter>");
+    d.type(
+        "<Alt-F>w"
+        "dos.txt<Enter>");
     d.type("y");
     EXPECT_EQ(d.read_file("dos.txt"), "yone\r\ntwo\r\n");
     d.type("z<F2>");
     EXPECT_EQ(d.read_file("dos.txt"), "yzone\r\ntwo\r\n");
     // A new file gets LF.
-    d.type("<Alt-F>w" "new.txt<Enter>");
+    d.type(
+        "<Alt-F>w"
+        "new.txt<Enter>");
     EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
 }
 
