@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "commands/file_dialog.h"
 #include "commands/file_names.h"
-#include "dialogs/line_input.h"
 #include "dialogs/prompts.h"
-#include "files/whole_file.h"
 #include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
@@ -272,32 +271,6 @@ std::string join_mask(std::string_view directory, std::string_view mask) {
     return own_place ? std::string(mask) : std::string(directory) + std::string(mask);
 }
 
-// The file-name dialog's box for a mask (kind 1, no picker): under the
-// cursor line, 36 columns wide, in window 243; the caller removes it.
-bool ask_file_mask(std::string& mask) {
-    constexpr std::string_view kTitle = " Enter file mask ";
-    const ScreenState& s = screen_state();
-    const int r = s.cursor_row + 3 < s.screen_rows ? s.cursor_row : s.screen_rows - 4;
-    const int c = std::clamp(s.left + (s.right - s.left + 36) / 2, 35, s.screen_columns - 1);
-    open_box(r + 1, r + 3, c - 35, c, kTitle, kFileNameDialogWindow);
-    for (;;) {
-        clear_window();
-        home_cursor();
-        char buffer[kMaxFileNameLength + 1] = {};
-        if (!edit_line(buffer, sizeof buffer, mask.c_str(), bios::kEnter, kTerminateInput))
-            return false;
-        std::string entry(buffer);
-        for (char& ch : entry) ch = static_cast<char>(to_upper_case(static_cast<std::uint8_t>(ch)));
-        if (entry.size() >= 2 && entry[1] == ':' && (entry[0] < 'A' || entry[0] > 'Z')) {
-            show_error(kErrorNoSuchDrive, entry);
-            continue;
-        }
-        // An empty entry keeps the mask.
-        if (!entry.empty()) mask = entry;
-        return true;
-    }
-}
-
 // ---- the picker --------------------------------------------------------
 
 struct Picker {
@@ -358,7 +331,9 @@ void change_window(Picker& p, bool zoom) {
 void change_mask(Picker& p) {
     const SplitPath shown = split_path(p.path);
     std::string mask = p.path;
-    const bool accepted = ask_file_mask(mask);
+    std::string unused_name;
+    const bool accepted =
+        ask_file_name(mask, unused_name, kFileMaskTitle, true, FileNameKind::file_mask, false);
     remove_window();
     if (!accepted) {
         hide_cursor();
@@ -474,25 +449,31 @@ void read_directory_list(DirectoryList& list, std::string_view path, PickerKind 
     list.capacity = kFirstListCapacity;
     const SplitPath p = split_path(path);
 
+    const bool files = kind == PickerKind::files_and_directories || kind == PickerKind::files_only;
+    const bool directories =
+        kind == PickerKind::files_and_directories || kind == PickerKind::directories_only;
+    if (!files && !directories) return;
+    // One search of the whole directory gives both: the files that match
+    // the pattern and every subdirectory.
+    std::vector<std::string> found_directories;
     DosDirectorySearch search;
     DosFindEntry e;
-    if (kind == PickerKind::files_and_directories || kind == PickerKind::files_only) {
-        for (bool found = search.find_first(path, 0, e); found; found = search.find_next(e)) {
-            if (e.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory)) continue;
+    const std::string every = p.directory + std::string(kAllFiles);
+    for (bool found = search.find_first(every, kAttrDirectory, e); found;
+         found = search.find_next(e)) {
+        if (e.attributes & kAttrDirectory) {
+            if (!directories || e.name == ".") continue;
+            if (!is_listable_name(p.directory, e.name, true, p.pattern)) continue;
+            found_directories.push_back(e.name + kBackslash);
+        } else {
+            if (!files || (e.attributes & (kAttrHidden | kAttrSystem))) continue;
+            if (!dos_name_matches(p.pattern, e.name)) continue;
             if (!is_listable_name(p.directory, e.name, false, p.pattern)) continue;
             add_entry(list, e.name);
         }
-        list.files_count = list.count();
     }
-    if (kind == PickerKind::files_and_directories || kind == PickerKind::directories_only) {
-        const std::string every = p.directory + std::string(kAllFiles);
-        for (bool found = search.find_first(every, kAttrDirectory, e); found;
-             found = search.find_next(e)) {
-            if (!(e.attributes & kAttrDirectory) || e.name == ".") continue;
-            if (!is_listable_name(p.directory, e.name, true, p.pattern)) continue;
-            add_entry(list, e.name + kBackslash);
-        }
-    }
+    list.files_count = list.count();
+    for (std::string& d : found_directories) add_entry(list, std::move(d));
     // Byte by byte; equal names keep their reading order, and the parent
     // comes after every other directory.
     const auto files_end = list.entries.begin() + list.files_count;

@@ -122,6 +122,7 @@ void store_back(const FileTarget& t) {
     EditorState& s = editor_state();
     s.file_mask = t.file_mask;
     s.changed_since_save = t.changed_since_save;
+    if (t.changed) s.changed = true;
 }
 
 // The text starts over at the top of the window, with no block.
@@ -282,6 +283,7 @@ void remember_file(std::string_view name, std::uint16_t position) {
 }
 
 LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& loaded) {
+    loaded.failed = false;
     std::string text;
     FileForm form;
     const int error = trap_errors([&] { text = read_file_to_string(name, form); });
@@ -303,6 +305,7 @@ LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& lo
                 return LoadOutcome::cancelled;
         }
     }
+    loaded.failed = true;
     show_error(error, name);
     return LoadOutcome::not_loaded;
 }
@@ -383,6 +386,7 @@ bool load_with_dialog(bool create_allowed, FileTarget& target, LoadedText& loade
                 target.file_name = old_name;
                 return false;
             case LoadOutcome::not_loaded:
+                if (loaded.failed) target.changed = true;
                 break;  // the box again, proposing the name just tried
         }
     }
@@ -411,6 +415,7 @@ bool pick_file(bool preselect_first, bool create_allowed, FileTarget& target, Lo
                 case LoadOutcome::cancelled:
                     return false;
                 case LoadOutcome::not_loaded:
+                    if (loaded.failed) target.changed = true;
                     break;
             }
         }

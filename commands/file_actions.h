@@ -41,6 +41,8 @@ struct LoadedText {
     std::string text;
     TextPos position = 0;
     FileForm form;
+    // Set by a failed read: the run counts as changed, as after a load.
+    bool failed = false;
 };
 
 enum class LoadOutcome { cancelled = 0, loaded = 1, not_loaded = 2 };
@@ -63,6 +65,8 @@ struct FileTarget {
     TextPos position = 0;
     bool changed_since_save = false;
     int column = 0;
+    // Set when a read failed on the way: the run's `changed` then is too.
+    bool changed = false;
 };
 
 // The line ends a text of the current run written under the name gets:

@@ -46,12 +46,13 @@ std::uint8_t case_partner(std::uint8_t b) {
     return b;
 }
 
-// Where an occurrence can start: its first byte (either case) there and
-// its last byte (either case) size - 1 further on. Looking at both keeps
-// few of the near misses that a scan for the first byte alone stops at.
-// A byte whose other case differs from it in bit 5 alone (every ASCII
+// Where an occurrence can start: two bytes of the search text, each in
+// either case, at their offsets from there. Looking at two bytes far apart
+// keeps few of the near misses that a scan for the first byte alone stops
+// at. A byte whose other case differs from it in bit 5 alone (every ASCII
 // letter, and every byte without a case) is tested in one step: x | fold
-// equals the byte | fold.
+// equals the byte | fold; so the two are the first and the last of those
+// where the text has any.
 struct AnchorByte {
     std::uint8_t byte = 0;
     std::uint8_t partner = 0;
@@ -71,11 +72,12 @@ AnchorByte anchor_byte(std::uint8_t b, std::uint8_t partner) {
 struct Anchor {
     AnchorByte first;
     AnchorByte last;
+    std::size_t first_offset = 0;
     std::size_t last_offset = 0;
 };
 
 bool anchored_at(const std::uint8_t* d, std::size_t p, const Anchor& a) {
-    const std::uint8_t f = d[p];
+    const std::uint8_t f = d[p + a.first_offset];
     const std::uint8_t l = d[p + a.last_offset];
     return (f == a.first.byte || f == a.first.partner) && (l == a.last.byte || l == a.last.partner);
 }
@@ -110,11 +112,12 @@ KALM_AVX2 std::size_t scan_chunks_avx2(const std::uint8_t* d, std::size_t p, std
                                        const Anchor& a) {
     const LaneTest first = lane_test(a.first);
     const LaneTest last = lane_test(a.last);
+    const std::uint8_t* b = d + a.first_offset;
     const std::uint8_t* e = d + a.last_offset;
     while (p + 64 <= to) {
-        const __m256i h0 = _mm256_and_si256(lanes_holding<kFoldable>(d + p, first),
+        const __m256i h0 = _mm256_and_si256(lanes_holding<kFoldable>(b + p, first),
                                             lanes_holding<kFoldable>(e + p, last));
-        const __m256i h1 = _mm256_and_si256(lanes_holding<kFoldable>(d + p + 32, first),
+        const __m256i h1 = _mm256_and_si256(lanes_holding<kFoldable>(b + p + 32, first),
                                             lanes_holding<kFoldable>(e + p + 32, last));
         const __m256i hits = _mm256_or_si256(h0, h1);
         if (!_mm256_testz_si256(hits, hits)) break;
@@ -155,10 +158,20 @@ class SearchPattern {
             bytes_.push_back(b);
             partners_.push_back(case_partner(b));
         }
-        if (!bytes_.empty()) {
-            anchor_ = {anchor_byte(bytes_.front(), partners_.front()),
-                       anchor_byte(bytes_.back(), partners_.back()), bytes_.size() - 1};
+        if (bytes_.empty()) return;
+        std::size_t i = 0;
+        std::size_t j = bytes_.size() - 1;
+        const auto foldable = [&](std::size_t k) {
+            return anchor_byte(bytes_[k], partners_[k]).foldable;
+        };
+        while (i < j && !foldable(i)) ++i;
+        while (j > i && !foldable(j)) --j;
+        if (!foldable(i)) {
+            i = 0;
+            j = bytes_.size() - 1;
         }
+        anchor_ = {anchor_byte(bytes_[i], partners_[i]), anchor_byte(bytes_[j], partners_[j]), i,
+                   j};
     }
 
     std::size_t size() const { return bytes_.size(); }

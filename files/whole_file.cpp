@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "runtime/errors.h"
 #include "runtime/heap.h"
 
@@ -154,10 +156,15 @@ void write_translated_text(DosFile& file, std::string_view text, LineEnds line_e
 void write_string_to_file(std::string_view name, std::string_view text, LineEnds line_ends) {
     const std::string device = dos_device_name(name);
     // The printer and the ports are DOS's own: they always get CR LF.
-    if (!device.empty()) line_ends = LineEnds::cr_lf;
-    DosFile file = dos_open(device.empty() ? up_to_nul(name) : device, OpenMode::write);
-    write_translated_text(file, text, line_ends);
-    file.close();
+    if (!device.empty()) {
+        DosFile file = dos_open(device, OpenMode::write);
+        write_translated_text(file, text, LineEnds::cr_lf);
+        file.close();
+        return;
+    }
+    replace_file(
+        up_to_nul(name), [&](DosFile& file) { write_translated_text(file, text, line_ends); },
+        BackupRule::none);
 }
 
 void copy_file(std::string_view source, std::string_view destination) {
@@ -165,19 +172,27 @@ void copy_file(std::string_view source, std::string_view destination) {
     if (size == 0) size = 4096;
     HeapCharge charge(size);
     std::vector<char> chunk(size);
-    DosFile from = dos_open(source, OpenMode::read);
-    // Opening a file onto itself for writing would empty it before it is
-    // read: the copy is already there.
+    // The source is opened first, so that a missing one fails before
+    // anything is made; a file with more than one name is written twice
+    // (safely, then in place) and reads its source again for that.
+    std::optional<DosFile> opened = dos_open(source, OpenMode::read);
+    // Writing a file onto itself would empty it before it is read: the
+    // copy is already there.
     if (dos_same_file(source, destination)) return;
-    DosFile to = dos_open(destination, OpenMode::write);
-    for (;;) {
-        const std::size_t n = dos_read(from, chunk.data(), size);
-        if (n == 0) break;
-        write_chunk(to, chunk.data(), n);
-    }
-    dos_set_file_time(to, dos_file_time(from));
-    to.close();
-    from.close();
+    replace_file(
+        destination,
+        [&](DosFile& to) {
+            DosFile from = opened ? std::move(*opened) : dos_open(source, OpenMode::read);
+            opened.reset();
+            for (;;) {
+                const std::size_t n = dos_read(from, chunk.data(), size);
+                if (n == 0) break;
+                write_chunk(to, chunk.data(), n);
+            }
+            dos_set_file_time(to, dos_file_time(from));
+            from.close();
+        },
+        BackupRule::none);
 }
 
 bool file_exists(std::string_view name) {

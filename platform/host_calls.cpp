@@ -20,6 +20,9 @@ struct CallsState {
     DiskErrorHandler handler;
     std::vector<HostFault> faults;
     std::optional<std::size_t> capacity_left;
+    HostCallObserver observer;
+    std::uint64_t ignored = 0;  // failures let go at the prompt, ever
+    int last_ignored_code = 0;
 };
 
 CallsState& calls_state() {
@@ -29,6 +32,11 @@ CallsState& calls_state() {
 }  // namespace
 
 int take_fault(HostCall call, std::string_view host) {
+    if (calls_state().observer) {
+        // The observer may replace itself; call a copy.
+        const HostCallObserver observe = calls_state().observer;
+        observe(call, host);
+    }
     auto& faults = calls_state().faults;
     for (auto it = faults.begin(); it != faults.end(); ++it) {
         if (it->call != call) continue;
@@ -111,7 +119,12 @@ DiskErrorAnswer ask_handler(const Unit& unit, int code) {
     info.code = code;
     // The handler may replace itself; call a copy.
     DiskErrorHandler call = handler;
-    return call(info);
+    const DiskErrorAnswer answer = call(info);
+    if (answer == DiskErrorAnswer::ignore) {
+        ++calls_state().ignored;
+        calls_state().last_ignored_code = code;
+    }
+    return answer;
 }
 
 std::optional<std::size_t>& disk_capacity_left() {
@@ -134,6 +147,17 @@ void clear_host_faults() {
 
 void set_disk_capacity(std::optional<std::size_t> bytes) {
     host::calls_state().capacity_left = bytes;
+}
+
+void set_host_call_observer(HostCallObserver observer) {
+    host::calls_state().observer = std::move(observer);
+}
+
+IgnoredFailures::IgnoredFailures() : start_(host::calls_state().ignored) {}
+
+int IgnoredFailures::error() const {
+    const auto& s = host::calls_state();
+    return s.ignored == start_ ? 0 : 7000 + kCriticalErrorBase + s.last_ignored_code;
 }
 
 }  // namespace kalm

@@ -16,7 +16,8 @@
 
 namespace kalm::host {
 
-// The error injected for this call on this host path, or 0.
+// The error injected for this call on this host path, or 0; the test's
+// observer hears of the call first.
 int take_fault(HostCall call, std::string_view host);
 
 // What the disk error handler is told about a unit: a disk read, a disk

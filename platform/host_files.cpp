@@ -6,13 +6,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/host_calls.h"
 #include "platform/host_devices.h"
@@ -57,7 +60,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       device_(std::move(other.device_)),
       host_(std::move(other.host_)),
       pending_(std::move(other.pending_)),
-      written_(other.written_) {}
+      written_(other.written_),
+      temporary_(std::exchange(other.temporary_, false)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
@@ -68,6 +72,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         host_ = std::move(other.host_);
         pending_ = std::move(other.pending_);
         written_ = other.written_;
+        temporary_ = std::exchange(other.temporary_, false);
     }
     return *this;
 }
@@ -77,6 +82,17 @@ void DosFile::release() noexcept {
     fd_ = -1;
     kind_ = Kind::closed;
     pending_.clear();
+    // A temporary file that never took its name is no one's file.
+    if (std::exchange(temporary_, false)) ::unlink(host_.c_str());
+}
+
+void DosFile::sync() {
+    if (kind_ != Kind::disk) return;
+    const CallResult r =
+        system_call(HostCall::sync, host_, kDiskWrite, [&] { return ::fsync(fd_); });
+    if (r.error == ENOSPC || r.error == EDQUOT) raise_error(1112);
+    // A file system that keeps nothing to flush says so with EINVAL.
+    if (r.failed() && r.error != EINVAL) raise_dos(dos_code(r.error));
 }
 void DosFile::close() {
     if (kind_ == Kind::closed) return;
@@ -201,6 +217,112 @@ void dos_set_file_time(DosFile& file, const DosFileTime& time) {
                  [&] { return ::futimens(file.fd_, times); });
 }
 
+namespace {
+
+// Makes a change of a directory's entries last.
+void sync_directory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // nothing to flush through
+    const CallResult r = system_call(HostCall::sync, dir, kDiskWrite, [&] { return ::fsync(fd); });
+    ::close(fd);
+    if (r.failed() && r.error != EINVAL) raise_dos(dos_code(r.error));
+}
+
+// The regular file a resolved name stands for, if any: anything else is
+// none of the program's files.
+bool exists_as_file(const ResolvedName& r, struct stat& st) {
+    if (!r.exists) return false;
+    if (r.name.empty() || ::stat(r.host().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        raise_dos(kDosAccessDenied);
+    return true;
+}
+
+}  // namespace
+
+DosFile dos_create_temporary(std::string_view name) {
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
+    const ResolvedName target = resolve(name, kDosAccessDenied);
+    if (target.name.empty()) raise_dos(kDosAccessDenied);
+    struct stat st;
+    const bool exists = exists_as_file(target, st);
+    DosFile file;
+    if (::access(target.dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) return file;
+    for (unsigned n = 0;; ++n) {
+        const std::string host =
+            join(target.dir, "." + target.name + std::string(kTemporaryNameMark) +
+                                 std::to_string(::getpid()) + "-" + std::to_string(n));
+        const CallResult r = system_call(HostCall::open, host, kDiskWrite, [&] {
+            return ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        });
+        if (r.error == EEXIST && n < 1000) continue;
+        if (r.failed()) raise_dos(dos_code(r.error));
+        file.host_ = host;
+        if (r.ignored) {
+            file.kind_ = DosFile::Kind::null_sink;
+            return file;
+        }
+        file.fd_ = static_cast<int>(r.value);
+        file.kind_ = DosFile::Kind::disk;
+        file.temporary_ = true;
+        break;
+    }
+    // Best effort: only root may give a file away.
+    if (exists) {
+        if (::fchown(file.fd_, st.st_uid, st.st_gid) != 0) {
+        }
+        ::fchmod(file.fd_, st.st_mode & 07777);
+    } else if (target.vacated != nullptr && target.vacated->has_owner) {
+        if (::fchown(file.fd_, target.vacated->uid, target.vacated->gid) != 0) {
+        }
+        ::fchmod(file.fd_, target.vacated->mode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(file.fd_, 0666 & ~mask);
+    }
+    return file;
+}
+
+void dos_move_into_place(DosFile& temporary, std::string_view name) {
+    const ResolvedName target = resolve(name, kDosAccessDenied);
+    if (target.name.empty()) raise_dos(kDosAccessDenied);
+    struct stat st;
+    exists_as_file(target, st);
+    const std::string to_host = target.host();
+    const std::string from_host = temporary.host_;
+    temporary.close();
+    if (!temporary.temporary_) return;  // its creation was let go: nothing to move
+    const CallResult r = checked_call(HostCall::rename, from_host, kDiskWrite,
+                                      [&] { return ::rename(from_host.c_str(), to_host.c_str()); });
+    if (r.ignored) return;
+    temporary.temporary_ = false;
+    temporary.host_ = to_host;
+    sync_directory(target.dir);
+}
+
+std::string dos_link_target(std::string_view name) {
+    if (!dos_device_name(name).empty()) return std::string(name);
+    const ResolvedName r = resolve(name, kDosAccessDenied);
+    struct stat st;
+    if (!r.exists || r.name.empty() || ::lstat(r.host().c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::string(name);
+    char resolved[PATH_MAX];
+    if (::realpath(r.host().c_str(), resolved) == nullptr) return std::string(name);
+    // Spelled as on disk, so that it finds exactly this file.
+    std::string dos = std::string("C:") + resolved;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
+
+int dos_link_count(std::string_view name) {
+    if (!dos_device_name(name).empty()) return 0;
+    const ResolvedName r = resolve(name, kDosAccessDenied);
+    struct stat st;
+    if (!r.exists || r.name.empty() || ::stat(r.host().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<int>(st.st_nlink);
+}
+
 void dos_delete(std::string_view name) {
     if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
     const ResolvedName target = resolve(name);
@@ -252,6 +374,72 @@ void dos_rename(std::string_view old_name, std::string_view new_name) {
     if (!r.ignored) note_vacated(from, std::move(vacated));
 }
 
+std::optional<DosAside> dos_set_aside(std::string_view name) {
+    if (!dos_device_name(name).empty()) raise_dos(kDosAccessDenied);
+    const ResolvedName r = resolve(name);
+    struct stat st;
+    if (!exists_as_file(r, st)) return std::nullopt;
+    DosAside aside{r.host(), ""};
+    for (unsigned n = 0; aside.hidden.empty() || entry_exists(aside.hidden); ++n)
+        aside.hidden = join(r.dir, "." + r.name + std::string(kTemporaryNameMark) +
+                                       std::to_string(::getpid()) + "-aside-" + std::to_string(n));
+    VacatedName vacated = vacating(r);
+    const CallResult result = checked_call(HostCall::remove, aside.host, kDiskWrite, [&]() -> long {
+        // A read-only file is not deleted, as on DOS.
+        if (::access(aside.host.c_str(), W_OK) != 0 && errno == EACCES) return -1;
+        return ::rename(aside.host.c_str(), aside.hidden.c_str());
+    });
+    if (result.ignored) return std::nullopt;
+    note_vacated(r, std::move(vacated));
+    return aside;
+}
+
+void dos_put_back(const DosAside& aside) {
+    if (::renameat2(AT_FDCWD, aside.hidden.c_str(), AT_FDCWD, aside.host.c_str(),
+                    RENAME_NOREPLACE) != 0 &&
+        (errno == EINVAL || errno == ENOSYS) && !entry_exists(aside.host))
+        ::rename(aside.hidden.c_str(), aside.host.c_str());
+}
+
+void dos_drop_aside(const DosAside& aside) {
+    ::unlink(aside.hidden.c_str());
+}
+
+namespace {
+
+// Whether this process may write a file, told from its mode and owner and
+// the file system, without a system call per file: a listing of thousands
+// of files would otherwise spend a third of its time asking.
+class WritePermission {
+  public:
+    explicit WritePermission(const std::string& dir) : user_(::geteuid()) {
+        struct statvfs fs;
+        read_only_fs_ = ::statvfs(dir.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+        groups_.push_back(::getegid());
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups_.resize(1 + static_cast<std::size_t>(n));
+            const int got = ::getgroups(n, groups_.data() + 1);
+            groups_.resize(1 + static_cast<std::size_t>(std::max(got, 0)));
+        }
+    }
+    bool operator()(const struct stat& st) const {
+        if (read_only_fs_) return false;
+        if (user_ == 0) return true;
+        if (st.st_uid == user_) return (st.st_mode & S_IWUSR) != 0;
+        if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+            return (st.st_mode & S_IWGRP) != 0;
+        return (st.st_mode & S_IWOTH) != 0;
+    }
+
+  private:
+    uid_t user_;
+    bool read_only_fs_ = false;
+    std::vector<gid_t> groups_;
+};
+
+}  // namespace
+
 bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attributes,
                                     DosFindEntry& entry) {
     found_.clear();
@@ -269,7 +457,19 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
         errno = error;
         return error == 0 ? 0 : -1;
     });
-    std::map<std::string, std::size_t> by_upper_name;
+    // Each entry is looked at relative to the directory, not by its whole
+    // path: a directory of thousands of files is read in one go.
+    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct DirectoryFd {
+        int fd;
+        ~DirectoryFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const closes{dir_fd};
+    const int at = dir_fd >= 0 ? dir_fd : AT_FDCWD;
+    const WritePermission may_write(dir);
+    std::unordered_map<std::string, std::size_t> by_upper_name;
+    by_upper_name.reserve(names.size());
     for (const std::string& name : names) {
         const bool dots = name == "." || name == "..";
         if (dots && dir == "/") continue;  // the root has no . and ..
@@ -277,8 +477,8 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
         if (!dos_name_matches(wanted, name)) continue;
         if (hidden && !(exact && (attributes & kAttrHidden))) continue;
         struct stat st;
-        const std::string host = join(dir, name);
-        if (::stat(host.c_str(), &st) != 0) continue;
+        const std::string host = dir_fd >= 0 ? name : join(dir, name);
+        if (::fstatat(at, host.c_str(), &st, 0) != 0) continue;
         DosFindEntry e;
         if (S_ISDIR(st.st_mode)) {
             if (!(attributes & kAttrDirectory)) continue;
@@ -290,7 +490,7 @@ bool DosDirectorySearch::find_first(std::string_view pattern, std::uint8_t attri
             continue;  // FIFOs, sockets and devices are never listed
         }
         if (hidden) e.attributes |= kAttrHidden;
-        if (::access(host.c_str(), W_OK) != 0) e.attributes |= kAttrReadOnly;
+        if (!may_write(st)) e.attributes |= kAttrReadOnly;
         e.name = upper(name);
         e.time.host = st.st_mtim;
         // Of names that differ only in case, list the one a lookup finds.

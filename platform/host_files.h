@@ -66,7 +66,19 @@ using DiskErrorHandler = std::function<DiskErrorAnswer(const DiskErrorInfo&)>;
 DiskErrorHandler set_disk_error_handler(DiskErrorHandler handler);
 
 // The system calls the fault injection can fail.
-enum class HostCall { open, read, write, close, remove, rename, find, stat, set_time, change_dir };
+enum class HostCall {
+    open,
+    read,
+    write,
+    close,
+    remove,
+    rename,
+    find,
+    stat,
+    set_time,
+    change_dir,
+    sync,
+};
 
 // Fault injection for tests: the next `times` calls of `call` (whose host
 // path contains `path_part`, when given) fail with `error` (an errno);
@@ -76,6 +88,24 @@ void clear_host_faults();
 // After this many more bytes written to disk files, writes come up short as
 // on a full disk; nullopt for no limit.
 void set_disk_capacity(std::optional<std::size_t> bytes);
+// For tests: called before every system call that may fail (and so before
+// every step that changes the disk), with the call and its host path; a
+// test looks at the disk there as a crash would leave it.
+using HostCallObserver = std::function<void(HostCall, std::string_view)>;
+void set_host_call_observer(HostCallObserver observer);
+
+// Watches for failures let go with Ignore at the disk error prompt while it
+// lives: a write that was ignored never counts as done.
+class IgnoredFailures {
+  public:
+    IgnoredFailures();
+    // 0 when nothing was ignored, else the error a Cancel of the latest
+    // ignored failure would have raised (7000 + 19 + critical code).
+    int error() const;
+
+  private:
+    std::uint64_t start_;
+};
 
 // The modification time of a file, to the nanosecond.
 struct DosFileTime {
@@ -101,6 +131,8 @@ class DosFile {
     bool is_open() const { return kind_ != Kind::closed; }
     bool is_device() const { return kind_ != Kind::closed && kind_ != Kind::disk; }
     void close();
+    // Flushes what was written to the disk itself; a full disk raises 1112.
+    void sync();
 
   private:
     enum class Kind { closed, disk, null_sink, printer_file, printer_pipe, port };
@@ -110,6 +142,8 @@ class DosFile {
     friend std::size_t dos_write(DosFile&, const char*, std::size_t);
     friend DosFileTime dos_file_time(const DosFile&);
     friend void dos_set_file_time(DosFile&, const DosFileTime&);
+    friend DosFile dos_create_temporary(std::string_view);
+    friend void dos_move_into_place(DosFile&, std::string_view);
     void release() noexcept;
 
     Kind kind_ = Kind::closed;
@@ -118,6 +152,7 @@ class DosFile {
     std::string host_;     // host path, for faults and messages
     std::string pending_;  // printer output waiting for lpr
     bool written_ = false;
+    bool temporary_ = false;  // removed from the disk when released
 };
 
 // Opens a name for reading (it must exist) or for writing (created when
@@ -130,9 +165,41 @@ std::size_t dos_write(DosFile& file, const char* bytes, std::size_t n);
 DosFileTime dos_file_time(const DosFile& file);
 void dos_set_file_time(DosFile& file, const DosFileTime& time);
 
+// A new, empty file beside the file a name stands for (in the same
+// directory), under a hidden name of its own, with that file's permissions
+// and owner (or those of the file last vacated under the name). Removed
+// from the disk when it is released, unless dos_move_into_place took it. A
+// name that stands for anything but a regular file raises 7005; in a
+// directory that takes no new names from us the file comes back closed.
+DosFile dos_create_temporary(std::string_view name);
+// Every temporary file's host name carries this, after the file's own name.
+constexpr std::string_view kTemporaryNameMark = ".~";
+// Closes a temporary file and gives it the name, in place of whatever file
+// has it, then makes the change last (the directory is flushed too).
+void dos_move_into_place(DosFile& temporary, std::string_view name);
+// The name of the file a symbolic link finally points to, as a DOS name;
+// the name itself when it is no link (or a broken one).
+std::string dos_link_target(std::string_view name);
+// How many names (hard links) the file has; 0 when it does not exist.
+int dos_link_count(std::string_view name);
+
 void dos_delete(std::string_view name);
 // Renames or moves within the drive; an existing new name is refused (5).
 void dos_rename(std::string_view old_name, std::string_view new_name);
+// A file moved out of the way under a hidden name, as a delete would take
+// it away (faults and the disk error prompt as for dos_delete, a read-only
+// file refused with 5), so that it can still be put back.
+struct DosAside {
+    std::string host;
+    std::string hidden;
+};
+// nullopt when there is no such file (or the move was let go with Ignore).
+std::optional<DosAside> dos_set_aside(std::string_view name);
+// Best effort, for undoing a step that failed: the file gets its name back
+// unless another took it meanwhile.
+void dos_put_back(const DosAside& aside);
+// The file is deleted for good.
+void dos_drop_aside(const DosAside& aside);
 
 // One entry found by a directory search; the name in upper case.
 struct DosFindEntry {

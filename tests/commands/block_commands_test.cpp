@@ -277,6 +277,40 @@ TEST(BlockCommands, ChangeCaseForABlock) {
     EXPECT_EQ(trimmed(inner_row(d, 22)), "");
 }
 
+// A view run marks and copies blocks but never changes its text: the
+// cutting, pasting and MultiMate keys do nothing there.
+TEST(BlockCommands, AViewRunMarksAndCopiesOnly) {
+    struct Case {
+        const char* keys;
+        const char* pasted;
+        const char* block;
+    } cases[] = {
+        {"<Ctrl-K>m<Right><Right><Ctrl-K>i", "on", "0,0 hidden"},
+        {"<Right><Ctrl-K>b<Right><Right><Ctrl-K>k<Ctrl-K>i", "ne", "1,3"},
+        {"<Right><Ctrl-K>b<Right><Right><Ctrl-K>k<Ctrl-K>h", "old", "1,3 hidden"},
+        {"<Right><Ctrl-K>b<Right><Right><Ctrl-K>k<Ctrl-K>y<Ctrl-U><Ctrl-K>v<Ctrl-K>c", "old",
+         "1,3"},
+        {"<Alt-F6><Right><Alt-F6><Alt-F7><Right><Alt-F7><Ctrl-F5><Ctrl-K>e", "old", "0,0"},
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        start_dialog(
+            d,
+            [] {
+                copy_string_to_paste_buffer("old");
+                view_text(kText);
+            },
+            false);
+        d.type(c.keys);
+        ASSERT_FALSE(d.finished()) << c.keys;
+        EXPECT_EQ(text_now(), kText) << c.keys;
+        EXPECT_EQ(pasted_now(), c.pasted) << c.keys;
+        EXPECT_EQ(block_now(), c.block) << c.keys;
+        EXPECT_EQ(shown_block_cells(d), expected_block_cells()) << c.keys;
+        EXPECT_EQ(check_invariant(), "") << c.keys;
+    }
+}
+
 // A paste into a full text is refused with message 1501 and changes
 // nothing but the changed flags; a paste that just fits is taken.
 TEST(BlockCommands, APasteIntoAFullTextIsRefused) {

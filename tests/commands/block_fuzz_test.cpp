@@ -42,12 +42,15 @@ std::string fuzz_text() {
 }
 
 TEST(BlockFuzz, EveryKeyKeepsTheRecordAndTheScreenRight) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        // Every other run wraps its lines in text mode.
+        const bool text_mode = seed % 2 == 0;
         std::mt19937 random(seed);
         std::uniform_int_distribution<std::size_t> pick(0, std::size(kKeys) - 1);
         TestDriver d;
         EditResults r;
-        start_edit_pasted(d, {.text = fuzz_text()}, r, "pasted\ntext");
+        start_edit_pasted(d, {.text = fuzz_text(), .text_mode = text_mode}, r,
+                          "pasted text for a paste\nand its second line");
         std::string keys;
         for (int step = 0; step < 120; ++step) {
             const char* key = kKeys[pick(random)];

@@ -65,7 +65,9 @@ TEST(CopyBlockToPrinter, ThePrinterGetsExactlyTheBlockWithCrLf) {
         start_edit_pasted(d, {.text = kText}, r, "");
         d.type(c.keys);
         EXPECT_EQ(printer.exists(), c.printed != nullptr) << c.keys;
-        if (c.printed != nullptr) EXPECT_EQ(d.read_file("printer.out"), c.printed) << c.keys;
+        if (c.printed != nullptr) {
+            EXPECT_EQ(d.read_file("printer.out"), c.printed) << c.keys;
+        }
         EXPECT_EQ(block_now(), c.block) << c.keys;
         EXPECT_EQ(text_now(), kText) << c.keys;
         EXPECT_FALSE(editor_state().changed_since_save) << c.keys;
@@ -129,7 +131,9 @@ TEST(CopyBlockToFile, TheBlockGoesToTheFileNamedInTheDialog) {
         d.type(c.keys);
         EXPECT_FALSE(shows(d, " File name ")) << c.mark << c.keys;
         EXPECT_EQ(std::filesystem::exists(d.dir() / "BLK.TXT"), c.file != nullptr) << c.mark;
-        if (c.file != nullptr) EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
+        if (c.file != nullptr) {
+            EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
+        }
         EXPECT_EQ(block_now(), c.block) << c.mark << c.keys;
         EXPECT_EQ(text_now(), kText);
         EXPECT_FALSE(editor_state().changed_since_save) << c.mark;
@@ -309,6 +313,33 @@ TEST(ApplicationKeys, AHooksRequestsAreCarriedOut) {
         EXPECT_EQ(shown_column(d), c.column) << c.what;
         EXPECT_EQ(check_invariant(), "") << c.what;
     }
+}
+
+// In a view run the hook may move the cursor and the block, but its
+// deletion and paste are refused.
+TEST(ApplicationKeys, AViewRunRefusesTheHooksChanges) {
+    TestDriver d;
+    start_dialog(
+        d,
+        [] {
+            copy_string_to_paste_buffer("XY");
+            install_application_key_hook(
+                [](const ApplicationKeyInputs&, ApplicationKeyRequests& out) {
+                    out = {.cursor = 10,
+                           .block_start = 2,
+                           .block_length = 3,
+                           .delete_start = 1,
+                           .delete_length = 2,
+                           .paste_position = 1};
+                });
+            view_text(kText);
+        },
+        false);
+    d.type("<Alt-F1>8");
+    EXPECT_EQ(text_now(), kText);
+    EXPECT_EQ(block_now(), "1,4");
+    EXPECT_EQ(editor_state().cursor, 9);
+    EXPECT_EQ(test::shown_block_cells(d), test::expected_block_cells());
 }
 
 // A hook that fails: with a number the error is shown, without one nothing

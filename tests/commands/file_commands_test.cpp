@@ -199,6 +199,22 @@ TEST_F(FileCommands, AChangedTextIsOfferedForSavingFirst) {
     EXPECT_EQ(d.read_file("other.txt"), "other\r\n");
 }
 
+// Saving an unnamed text before a load asks for its name in a second box
+// over the first; both go, and the load goes on.
+TEST_F(FileCommands, AnUnnamedTextIsNamedWhenSavedBeforeALoad) {
+    d.write_file("other.txt", "other\n");
+    start("typed", "");
+    d.type("x<F3>other.txt<Enter>");
+    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    d.type("y");
+    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    d.type("kept.txt<Enter>");
+    EXPECT_EQ(d.read_file("KEPT.TXT"), "xtyped");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other");
+    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_EQ(recent_files().slots[2], dos_dir(d) + "\\KEPT.TXT");
+}
+
 // Bad entries get a message box with the entry; afterwards the dialog asks
 // again and nothing on the disk or in the editor has changed.
 TEST_F(FileCommands, BadNamesAreShownAndAskedAgain) {
@@ -230,6 +246,35 @@ TEST_F(FileCommands, BadNamesAreShownAndAskedAgain) {
     EXPECT_EQ(d.read_file("sub/inner.txt"), "inner");
     EXPECT_EQ(test::names_in(d.dir()), (std::set<std::string>{"notes.txt", "sub"}));
     EXPECT_FALSE(esc_asks());
+}
+
+// A load that failed leaves the run counted as changed, as a load does;
+// only the run's caller sees that.
+TEST(FileCommandsChanged, AFailedLoadCountsAsAChange) {
+    for (const char* entry : {"sub", "missing.txt"}) {
+        TestDriver d;
+        fs::create_directory(d.dir() / "sub");
+        bool changed = false;
+        start_dialog(
+            d,
+            [&] {
+                bool since_save = false;
+                std::uint8_t status = 0;
+                std::uint16_t position = 0;
+                std::string result;
+                run_editor(EditMode::edit_copy, "abc", result, "notes.txt", "*.*", "", false, "",
+                           true, false, true, 0, "", "", "", false, true, true, false, changed,
+                           since_save, status, position);
+            },
+            false);
+        d.type("<F3>" + std::string(entry) + "<Enter>");
+        // The directory's error, or No to the create question (not a failure).
+        d.type(std::string(entry) == "sub" ? " " : "n");
+        d.type("<Esc>");
+        d.type("<F10>");
+        ASSERT_TRUE(d.finished());
+        EXPECT_EQ(changed, std::string(entry) == "sub") << entry;
+    }
 }
 
 TEST_F(FileCommands, PickPreselectsTheFileBeforeAndReturnsToItsPosition) {
@@ -446,6 +491,19 @@ TEST_F(FileCommands, ChangeDirProposesTheCurrentDirectoryAndNamesLoadFromTheNewO
     d.type("<F3>x.txt<Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "in sub");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\X.TXT");
+}
+
+// The root is a directory too: "C:\" stays whole, as "C:" alone would
+// leave the current directory where it is.
+TEST_F(FileCommands, ChangeDirToTheRootThroughThePicker) {
+    start();
+    d.type("<Ctrl-K>l<Ctrl-Y><Enter>");
+    for (int up = 0; up < 8 && !shows(d, " Directory: C:\\*.* "); ++up)
+        d.type("<Ctrl-PgDn><Enter>");
+    ASSERT_TRUE(shows(d, " Directory: C:\\*.* ")) << d.dump();
+    d.type("<Esc>");
+    d.type("<Ctrl-K>l");
+    EXPECT_EQ(dialog_entry(d), "C:\\");
 }
 
 // The directory of the text (and the current one) goes away under the

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "commands/block_fixture.h"
 #include "editor/edit_fixture.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
@@ -168,6 +169,25 @@ TEST(Search, AsksOnTheLastRowWithTheCursorCellMarked) {
     EXPECT_EQ(check_invariant(), "");
 }
 
+// In a window narrower than the prompts the prompt is cut at the right
+// edge and the field takes the last cell; searching and replacing work
+// as anywhere.
+TEST(Search, AWindowNarrowerThanThePrompt) {
+    TestDriver d;
+    EditResults r;
+    test::start_edit_in(d, {.text = "one\ntwo\nthree two"}, r, 16, 6);
+    d.type("<Ctrl-F3>");
+    EXPECT_EQ(d.text(4, 1, 14), "Search text, t");
+    d.type("two<Ctrl-F3><Shift-F3>");
+    EXPECT_EQ(editor_state().cursor, 14);
+    d.type("<Ctrl-F4>two<Ctrl-F4>2<Ctrl-F4>n");
+    EXPECT_EQ(text_now(), "one\ntwo\nthree two");  // nothing after the cursor
+    d.type("<Ctrl-PgUp><Shift-F4>yy");
+    EXPECT_EQ(text_now(), "one\n2\nthree 2");
+    EXPECT_EQ(check_invariant(), "");
+    EXPECT_EQ(d.error_number(), 0);
+}
+
 // Found far below the window, the occurrence is brought into view.
 TEST(Search, FindsThroughALongText) {
     TestDriver d;
@@ -274,6 +294,34 @@ TEST(Search, ViewModeSearchesForATypedCharacter) {
     EXPECT_EQ(view_column(d), 7);
     d.type("<Esc>");
     EXPECT_TRUE(d.finished());
+}
+
+// While a block is marked, a typed character and the search commands
+// carry the block's end along.
+TEST(Search, MarkingABlockFollowsTheSearch) {
+    const struct {
+        const char* keys;
+        const char* block;
+    } cases[] = {
+        {"<Ctrl-K>mf", "0,14"},
+        {"<Ctrl-K>mf<Enter>", "0,18"},
+        {"<Ctrl-K>m<Ctrl-F3>ee<Ctrl-F3>", "0,11"},
+        {"<Ctrl-K>m<Ctrl-F3>zz<Ctrl-F3>", "0,0"},
+        {"<Down><Ctrl-K>m<Ctrl-Q>fO<Enter><Ctrl-O>", "8,15"},
+        {"<Ctrl-K>m<Ctrl-F3><Esc>f", "0,14"},
+    };
+    for (const auto& c : cases) {
+        TestDriver d;
+        EditResults r;
+        start_edit(d, {.text = "one two\nthree four\nfive"}, r);
+        d.type(c.keys);
+        EXPECT_EQ(test::block_now(), c.block) << c.keys;
+        EXPECT_EQ(editor_state().cursor, editor_state().block_end) << c.keys;
+        EXPECT_EQ(test::shown_block_cells(d), test::expected_block_cells()) << c.keys;
+        EXPECT_EQ(check_invariant(), "") << c.keys;
+        d.type("<Ctrl-K>i");
+        EXPECT_FALSE(editor_state().block_marking) << c.keys;
+    }
 }
 
 // --- Replace ---------------------------------------------------------------
@@ -400,6 +448,28 @@ TEST(Replace, TheOccurrenceBlinksWhileAsked) {
     EXPECT_EQ(d.attr(found_row, 5), kMainAttribute);
     EXPECT_EQ(shown_line(d), 201);
     EXPECT_EQ(shown_column(d), 5);
+}
+
+// An occurrence beyond the window's right edge is scrolled into view
+// before it is asked about, and the view comes back at the end.
+TEST(Replace, AnOccurrenceOffTheRightEdgeIsScrolledIntoView) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, {.text = "x\n" + std::string(100, '.') + "target"}, r);
+    d.type("<Ctrl-F4>target<Ctrl-F4>goal<Ctrl-F4>y");
+    // The cursor's column is the window's last: text column 100 at screen
+    // column 78.
+    EXPECT_EQ(inner_row(d, 3).substr(71, 6), "......");
+    EXPECT_EQ(d.text(3, 78, 1), "t");
+    EXPECT_EQ(d.attr(3, 78), d.attr(1, 1) | 0x80);
+    d.type("y");
+    EXPECT_EQ(text_now(), "x\n" + std::string(100, '.') + "goal");
+    EXPECT_EQ(shown_line(d), 2);
+    EXPECT_EQ(shown_column(d), 101);
+    EXPECT_EQ(d.text(3, 78, 1), "g");
+    EXPECT_EQ(check_invariant(), "");
+    d.type("<Home>");
+    EXPECT_EQ(trimmed(inner_row(d, 3)), std::string(78, '.'));
 }
 
 // Esc at any prompt: the text, the cursor and the changed flags stay; the

@@ -109,16 +109,20 @@ TEST(SaveWithBackup, AReadOnlyBackupIsNotDeletedEvenWhereTheHostWouldAllowIt) {
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
 }
 
-TEST(SaveWithBackup, AFullDiskLeavesThePreviousContentInTheBackup) {
+// The new text is written whole before the backup rule touches anything:
+// a full disk leaves the file and its backup as they were.
+TEST(SaveWithBackup, AFullDiskLeavesTheFileAndItsBackupAsTheyWere) {
     TestDriver d;
     d.write_file("MAIN.C", "previous content\r\n");
+    d.write_file("MAIN.BAK", "older content\r\n");
     set_disk_capacity(4);
     EXPECT_EQ(trap_errors([] {
                   write_string_to_file_with_backup("MAIN.C", "the new text\n", LineEnds::cr_lf);
               }),
               1112);
-    EXPECT_EQ(d.read_file("MAIN.BAK"), "previous content\r\n");
-    EXPECT_EQ(d.read_file("MAIN.C"), "the ");
+    EXPECT_EQ(d.read_file("MAIN.C"), "previous content\r\n");
+    EXPECT_EQ(d.read_file("MAIN.BAK"), "older content\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C", "MAIN.BAK"}));
 }
 
 TEST(SaveWithBackup, TheBackupLiesBesideTheFile) {

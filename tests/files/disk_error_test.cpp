@@ -165,7 +165,10 @@ TEST_F(DiskErrorPrompt, ABreakDuringTheQuestionIsNotActedUpon) {
     EXPECT_TRUE(checking_after);
 }
 
-TEST_F(DiskErrorPrompt, IgnoreLetsTheSaveGoOn) {
+// Ignore lets the write go on, but a write that was let go never counts as
+// saved: the save fails with the error a Cancel would have given, and the
+// file stays as it was.
+TEST_F(DiskErrorPrompt, AnIgnoredWriteFailsTheSave) {
     d.write_file("MAIN.C", "old\r\n");
     inject_host_fault(HostCall::write, EIO);
     d.start(save_program(run, "MAIN.C", "new\n"));
@@ -173,8 +176,9 @@ TEST_F(DiskErrorPrompt, IgnoreLetsTheSaveGoOn) {
     EXPECT_EQ(d.text(3, 1, 34), "The disk media seems to be flawed.");
     d.type("i");
     ASSERT_TRUE(d.finished());
-    EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(d.read_file("MAIN.BAK"), "old\r\n");
+    EXPECT_EQ(run.result, 7000 + 19 + kCriticalDataError);
+    EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
+    EXPECT_EQ(test::names_in(d.dir()), (std::set<std::string>{"MAIN.C"}));
 }
 
 TEST_F(DiskErrorPrompt, APrinterOutOfPaperIsAskedAbout) {

@@ -60,15 +60,51 @@ TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     EXPECT_EQ(d.text(2, 1, 4), "xold");
 }
 
-TEST(ProgramSave, AFullDiskKeepsThePreviousContentInTheBackup) {
+// A full disk fails the save before anything is touched; the text stays
+// unsaved, and a second save once there is room saves it, the original
+// becoming the backup. (A second F2 used to put the cut file in the
+// backup's place, leaving no whole copy anywhere.)
+TEST(ProgramSave, AFullDiskLeavesEverythingAsItWasAndASecondSaveWorks) {
     TestDriver d;
     d.write_file("MAIN.C", "previous\r\n");
     start_program(d, "MAIN.C");
     set_disk_capacity(3);
     d.type("new text<F2>");
     EXPECT_TRUE(screen_shows(d, "Disk full: MAIN.C")) << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.C"), "previous\r\n");
     EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
-    EXPECT_EQ(d.read_file("MAIN.C"), "new");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C", "MAIN.bak"}));
+    d.type(" ");  // the message box
+    d.type("<F2>");
+    EXPECT_EQ(d.read_file("MAIN.C"), "previous\r\n");
+    EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
+    set_disk_capacity(std::nullopt);
+    d.type(" ");
+    d.type("<F2>");
+    EXPECT_EQ(d.read_file("MAIN.C"), "new textprevious\r\n") << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
+    // Saved: Esc leaves without a question.
+    d.type("<Esc>");
+    EXPECT_TRUE(d.finished()) << d.dump();
+}
+
+// Ignore at the disk error prompt does not make a save: the save reports
+// the failure and the text stays unsaved, so Esc still asks.
+TEST(ProgramSave, AnIgnoredWriteLeavesTheTextUnsaved) {
+    TestDriver d;
+    d.write_file("MAIN.C", "old\r\n");
+    start_program(d, "MAIN.C");
+    test::write_protect_disk();
+    d.type("x<F2>");
+    ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
+    d.type("iiiiiiii");
+    EXPECT_TRUE(screen_shows(d, "Disk is write protected: M")) << d.dump();
+    clear_host_faults();
+    EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
+    d.type(" ");
+    d.type("<Esc>");
+    EXPECT_TRUE(screen_shows(d, "Are you sure (y/n): ")) << d.dump();
+    EXPECT_FALSE(d.finished());
 }
 
 // A file is saved with the line ends it came with: a Linux file stays a

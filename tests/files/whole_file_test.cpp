@@ -176,18 +176,27 @@ TEST(WriteStringToFile, LargeTextsKeepEveryLineEndWhole) {
     EXPECT_EQ(read_file_to_string("big.txt"), text);
 }
 
-TEST(WriteStringToFile, AFullDiskKeepsWhatWasWrittenAndRaisesDiskFull) {
+// A write that does not fit leaves the file as it was: the text goes to a
+// temporary file first, which a failure removes.
+TEST(WriteStringToFile, AFullDiskRaisesDiskFullAndLeavesTheFileAsItWas) {
     TestDriver d;
+    d.write_file("old.txt", "old\n");
     set_disk_capacity(10);
     EXPECT_EQ(
         trap_errors([] { write_string_to_file("out.txt", "0123456789abcdef\n", LineEnds::cr_lf); }),
         1112);
-    EXPECT_EQ(d.read_file("out.txt"), "0123456789");
+    EXPECT_EQ(
+        trap_errors([] { write_string_to_file("old.txt", "0123456789abcdef\n", LineEnds::lf); }),
+        1112);
     // A host disk that fills up mid-write does the same.
     set_disk_capacity(std::nullopt);
     inject_host_fault(HostCall::write, ENOSPC);
-    EXPECT_EQ(trap_errors([] { write_string_to_file("out.txt", "abc", LineEnds::cr_lf); }), 1112);
-    EXPECT_EQ(d.read_file("out.txt"), "");
+    EXPECT_EQ(trap_errors([] { write_string_to_file("old.txt", "abc", LineEnds::lf); }), 1112);
+    // And so does one that finds it full only when the data reach the disk.
+    inject_host_fault(HostCall::sync, ENOSPC);
+    EXPECT_EQ(trap_errors([] { write_string_to_file("old.txt", "abc", LineEnds::lf); }), 1112);
+    EXPECT_EQ(d.read_file("old.txt"), "old\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"old.txt"}));
 }
 
 TEST(CopyFile, CopiesBytesAndKeepsDateAndTime) {
@@ -231,8 +240,9 @@ TEST(CopyFile, WorksWithLittleMemoryAndReportsAFullDisk) {
     EXPECT_EQ(trap_errors([] { copy_file("src.txt", "dst2.txt"); }), 1001);
     set_heap_budget(kDefaultHeapBudget);
     set_disk_capacity(5000);
+    d.write_file("dst3.txt", "older copy");
     EXPECT_EQ(trap_errors([] { copy_file("src.txt", "dst3.txt"); }), 1112);
-    EXPECT_EQ(d.read_file("dst3.txt"), std::string(5000, 'z'));
+    EXPECT_EQ(d.read_file("dst3.txt"), "older copy");
     EXPECT_EQ(trap_errors([] { copy_file("missing.txt", "dst4.txt"); }), 7002);
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "dst4.txt"));
 }

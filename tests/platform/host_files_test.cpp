@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -184,6 +185,23 @@ TEST(HostFiles, ListingsAreUpperCaseAndShowOnlyFilesAndDirectories) {
     // The root has no . and .. entries.
     ASSERT_TRUE(search.find_first("C:\\*.*", kAttrDirectory, e));
     EXPECT_NE(e.name, ".");
+}
+
+// Read-only is what the system would answer when asked whether this
+// process may write the file, whoever runs the tests.
+TEST(HostFiles, AListingMarksWhatThisProcessMayNotWrite) {
+    TestDriver d;
+    for (const char* n : {"mine", "locked", "others"}) d.write_file(n, "x");
+    ASSERT_EQ(::chmod((d.dir() / "locked").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod((d.dir() / "others").c_str(), 0464), 0);
+    DosDirectorySearch search;
+    DosFindEntry e;
+    for (bool more = search.find_first("*.*", 0, e); more; more = search.find_next(e)) {
+        std::string lower = e.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool writable = ::access((d.dir() / lower).c_str(), W_OK) == 0;
+        EXPECT_EQ((e.attributes & kAttrReadOnly) != 0, !writable) << e.name;
+    }
 }
 
 TEST(HostFiles, AFifoOrDeviceIsRefusedAndNeverOpened) {
