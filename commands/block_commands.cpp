@@ -116,6 +116,9 @@ bool take_block_cut() {
 // command's key comes again. False when Esc abandoned it.
 bool mark_multimate_block(CommandId command, std::string_view message) {
     EditorState& s = state();
+    // A "Block select" marking in progress gives way, message line and all:
+    // two marking messages would leave one behind.
+    end_block_marking();
     s.block_hidden = false;
     s.block_start = s.block_end = s.cursor;
     redraw_window_soon();

@@ -53,6 +53,9 @@ void expect_block_cases(const BlockCase* cases, std::size_t n) {
         EXPECT_EQ(check_invariant(), "") << c.what;
         EXPECT_EQ(shown_block_cells(d), expected_block_cells()) << c.what;
         EXPECT_FALSE(editor_state().block_marking) << c.what;
+        // No marking message is left behind.
+        EXPECT_EQ(current_window_number(), 1) << c.what;
+        EXPECT_EQ(trimmed(inner_row(d, 22)), "") << c.what;
     }
 }
 
@@ -163,6 +166,9 @@ TEST(BlockCommands, MultiMateKeys) {
          "e two\nthree four\nfive", "on", "0,0 hidden", 1, 1},
         {"copy of an empty block inserts nothing", "<Ctrl-F5><Ctrl-F5><Right><Ctrl-F5>", "old",
          nullptr, "old", "0,0 hidden", 1, 2},
+        {"a MultiMate key ends a Block select marking and marks afresh",
+         "<Right><Ctrl-K>m<Right><Ctrl-F5><Right><Ctrl-F5><Down><Ctrl-F5>", "",
+         "one two\nthreee four\nfive", "e", "0,0 hidden", 2, 4},
         {"Esc while marking the copy", "<Ctrl-F5><Right><Esc>", "old", nullptr, "old", "0,0", 1, 2},
         {"Esc at the copy's insert point", "<Ctrl-F5><Right><Ctrl-F5><Down><Esc>", "old", nullptr,
          "old", "0,0", 2, 2},

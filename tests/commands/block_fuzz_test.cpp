@@ -60,6 +60,9 @@ TEST(BlockFuzz, EveryKeyKeepsTheRecordAndTheScreenRight) {
             if (d.dump().find("Are you sure (y/n):") != std::string::npos) d.type("n");
             ASSERT_FALSE(d.finished()) << seed << ": " << keys;
             ASSERT_EQ(check_invariant(), "") << seed << ": " << keys;
+            // The message window is open exactly while a block is marked.
+            ASSERT_EQ(current_window_number(), editor_state().block_marking ? kPopupWindow : 1)
+                << seed << ": " << keys;
             ASSERT_EQ(shown_block_cells(d), expected_block_cells()) << seed << ": " << keys << "\n"
                                                                     << d.dump();
         }
