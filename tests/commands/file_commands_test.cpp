@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "commands/file_actions.h"
 #include "editor/edit_fixture.h"
@@ -112,6 +113,22 @@ TEST_F(FileCommands, EnterOnTheProposedMaskBrowsesThePicker) {
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\B.TXT");
     EXPECT_FALSE(shows(d, " File name "));
     EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
+}
+
+// A directory too big for the list: its message, then the name again.
+TEST_F(FileCommands, ADirectoryTooBigForThePickerAsksForTheNameAgain) {
+    fs::create_directory(d.dir() / "big");
+    for (int i = 0; i < 7000; ++i) std::ofstream(d.dir() / "big" / ("F" + std::to_string(i)));
+    start();
+    d.type("<F3>big\\<Enter>");
+    EXPECT_TRUE(shows(d, "Not enough memory for directory: " + dos_dir(d) + "\\BIG\\*.*"))
+        << d.dump();
+    d.type(" ");
+    EXPECT_FALSE(shows(d, " Directory: "));
+    EXPECT_EQ(dialog_entry(d), "notes.txt");
+    d.type("<Esc>");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "abc");
+    EXPECT_EQ(status_name(d), "notes.txt");
 }
 
 TEST_F(FileCommands, ATypedPatternBecomesTheMaskAndGivesItsExtension) {
@@ -390,6 +407,27 @@ TEST_F(FileCommands, LoadAndWriteToKeepTheFilesLineEnds) {
         "<Alt-F>w"
         "new.txt<Enter>");
     EXPECT_EQ(d.read_file("NEW.TXT"), "yzone\ntwo\n");
+}
+
+// A full disk under Write to: the message, the name asked again, and the
+// file that was there, the text and its name all as they were.
+TEST_F(FileCommands, WriteToAFullDiskKeepsEverything) {
+    d.write_file("copy.txt", "old copy\r\n");
+    start("abc\n");
+    d.type(
+        "x<Alt-F>w"
+        "copy.txt<Enter>");
+    set_disk_capacity(0);
+    d.type("y");
+    EXPECT_TRUE(shows(d, "Disk full: " + dos_dir(d) + "\\COPY.TXT")) << d.dump();
+    d.type(" ");
+    set_disk_capacity(std::nullopt);
+    EXPECT_TRUE(shows(d, " File name "));
+    d.type("<Esc>");
+    EXPECT_EQ(d.read_file("copy.txt"), "old copy\r\n");
+    EXPECT_EQ(status_name(d), "notes.txt");
+    EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
+    EXPECT_TRUE(esc_asks());
 }
 
 TEST_F(FileCommands, WriteToADirectoryNameMovesNothing) {
