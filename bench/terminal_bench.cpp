@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        // Recovery copies go to the work directory, not the user's state.
+        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
         execl(binary.c_str(), binary.c_str(), "bench.txt", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
         {"type at the end of a line", "b", 20},
         {"Enter", "\r", 5},
         {"Backspace", "\x7f", 5},
+        // Past 300 changes a recovery copy is written between two keys.
+        {"type past 300 changes", "c", 320},
+        {"a burst of 400 keys", std::string(400, 'd'), 1},
         {"Down", "\x1b[B", 10},
         {"Up", "\x1b[A", 10},
         {"PgDn", "\x1b[6~", 5},

@@ -12,6 +12,17 @@ void forget(RecoveryRun& run) {
     run.written = false;
 }
 
+// The run's copy belongs to the file it edits now: the file commands may
+// have put another file into the run, or named its text.
+void follow_file(RecoveryRun& run, const EditorState& s) {
+    const std::string& name = mode_edits(s.mode) ? s.file_name : std::string();
+    if (name == run.file_name) return;
+    forget(run);
+    run.file_name = name;
+    run.path = name.empty() ? "" : recovery_copy_path(name);
+    if (!run.path.empty() && run.path == recovery_state().untouchable) run.path.clear();
+}
+
 }  // namespace
 
 RecoveryState& recovery_state() {
@@ -21,8 +32,7 @@ RecoveryState& recovery_state() {
 RecoveryScope::RecoveryScope(EditorState& s, const TextBuffer& text) {
     RecoveryState& r = recovery_state();
     RecoveryRun run;
-    if (mode_edits(s.mode) && !s.file_name.empty()) run.path = recovery_copy_path(s.file_name);
-    if (!run.path.empty() && run.path == r.untouchable) run.path.clear();
+    follow_file(run, s);
     run.copied_revision = text.revision();
     if (!run.path.empty() && !r.recovered_file.empty() && r.recovered_file == s.file_name &&
         r.recovered_path == run.path) {
@@ -61,9 +71,10 @@ namespace {
 // The current run's copy when the run keeps one.
 RecoveryRun* current_run() {
     RecoveryState& r = recovery_state();
-    if (r.runs.empty() || r.runs.back().path.empty() || editor_state().text == nullptr)
-        return nullptr;
-    return &r.runs.back();
+    if (r.runs.empty() || editor_state().text == nullptr) return nullptr;
+    RecoveryRun& run = r.runs.back();
+    follow_file(run, editor_state());
+    return run.path.empty() ? nullptr : &run;
 }
 
 int recovery_copy_due() {

@@ -23,7 +23,8 @@ constexpr std::uint32_t kRecoveryChangeLimit = 300;
 
 // One run's copy; the stack of nested runs, innermost last.
 struct RecoveryRun {
-    std::string path;  // "" when the run keeps none
+    std::string file_name;  // the file the copy is of ("" for none)
+    std::string path;       // "" when the run keeps none
     std::uint32_t copied_revision = 0;
     bool written = false;
 };
