@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kNameBufferSize = kMaxFileNameLength + 1;
 
 // The box: three rows under the cursor line (higher up near the screen's
-// end), 36 columns centred a little right of the window's middle.
+// end), 36 columns centred on the window and kept on the screen.
 void open_dialog_box(std::string_view title) {
     const ScreenState& s = screen_state();
     const int row = s.cursor_row + 3 < s.screen_rows ? s.cursor_row : s.screen_rows - 4;
@@ -67,7 +67,7 @@ bool pick_for_dialog(std::string_view mask, std::string& result, FileNameKind ki
                                                              : PickerKind::files_and_directories,
                                      true, true, true, true);
     }
-    // Showing the bottom line made its window current for a moment.
+    // The box again, whatever window the picker's end left current.
     goto_window(kFileNameDialogWindow);
     return picked;
 }
@@ -144,7 +144,7 @@ bool ask_file_name(std::string& mask, std::string& name, std::string_view title,
         std::string chosen;
         const bool picked = pick_for_dialog(entry, chosen, kind);
         // Esc leaves the picker on the directory it shows, which is the
-        // answer of a directory dialog; an error there gives no directory.
+        // answer of a directory dialog (when it has one to give).
         if (!picked && (!is_directory_kind(kind) || chosen.empty())) continue;
         if (kind == FileNameKind::file_mask) return true;
         if (is_directory_kind(kind) && chosen.back() != '\\') chosen += '\\';
