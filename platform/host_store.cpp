@@ -69,7 +69,8 @@ std::string join_path(const std::string& dir, std::string_view name) {
 // The bytes in a new temporary file in dir, flushed to disk; its path, or
 // the error (and nothing left behind).
 KeptFile write_temporary(const std::string& dir, std::string_view name, std::string_view bytes) {
-    std::string path = join_path(dir, "." + std::string(name) + ".XXXXXX");
+    std::string path =
+        join_path(dir, "." + std::string(name) + std::string(kTemporaryNameMark) + "XXXXXX");
     int fd = -1;
     if (const int error = host_call(HostCall::open, path,
                                     [&] {
@@ -79,7 +80,7 @@ KeptFile write_temporary(const std::string& dir, std::string_view name, std::str
         error != 0)
         return {"", error};
     int error = write_all(fd, path, bytes);
-    if (error == 0) error = host_call(HostCall::close, path, [&] { return ::fsync(fd); });
+    if (error == 0) error = host_call(HostCall::sync, path, [&] { return ::fsync(fd); });
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) {
         ::unlink(path.c_str());

@@ -52,7 +52,7 @@ TEST(Rescue, KeepsTheTextWhereverItCanAndNeverOverAFile) {
          [](TestDriver& d) { inject_host_fault(HostCall::write, ENOSPC, -1, d.dir().string()); },
          Where::state},
         {"a flush that fails with EIO",
-         [](TestDriver& d) { inject_host_fault(HostCall::close, EIO, -1, d.dir().string()); },
+         [](TestDriver& d) { inject_host_fault(HostCall::sync, EIO, -1, d.dir().string()); },
          Where::state},
         {"a rename that fails",
          [](TestDriver& d) { inject_host_fault(HostCall::rename, EACCES, -1, d.dir().string()); },

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -49,7 +50,7 @@ bool screen_shows(const TestDriver& d, const std::string& text) {
     return d.dump().find(text) != std::string::npos;
 }
 
-enum class Operation { save, write_to, startup_copy };
+enum class Operation { save, write_to, startup_copy, rescue };
 
 // Marks the host path of a temporary file, for faults that hit only it.
 const std::string kTemp(kTemporaryNameMark);
@@ -217,6 +218,78 @@ Scenario startup_copy_scenario() {
     return s;
 }
 
+// The rescue: MAIN.C edited, unsaved, when the terminal goes away, with a
+// rescue of an earlier session beside it. The text goes to MAIN.C.SAV.1,
+// else the state directory, else the temporary one; when nothing takes it,
+// the program says so and the recovery copy of the last quiet moment still
+// holds it. Nothing is ever written over, and no empty file is left.
+const std::string kEarlierRescue = "rescue of an earlier session\r\n";
+const std::string kUnsaved = "1original\r\n";
+const std::string kUnsavedInMemory = "1original\n";
+
+// Every file of the directories the program keeps its own files in.
+Snapshot kept_files(const TestDriver& d) {
+    Snapshot all;
+    for (const std::filesystem::path& dir : {d.state_dir(), d.temporary_dir()}) {
+        if (!std::filesystem::exists(dir)) continue;
+        for (const auto& [name, bytes] : snapshot_of(dir))
+            all[dir.filename().string() + "/" + name] = bytes;
+    }
+    return all;
+}
+
+bool anywhere(const Snapshot& s, const std::string& bytes) {
+    for (const auto& [name, b] : s)
+        if (b == bytes) return true;
+    return false;
+}
+
+Scenario rescue_scenario() {
+    auto driver = std::make_shared<TestDriver*>(nullptr);
+    Scenario s;
+    s.prepare = [driver](TestDriver& d) {
+        *driver = &d;
+        d.write_file("MAIN.C", kOriginal);
+        d.write_file("MAIN.C.SAV", kEarlierRescue);
+        test::start_program(d, "MAIN.C");
+        d.type("1");
+    };
+    s.act = [](TestDriver& d, const Row& row) {
+        inject(row);
+        d.close_input();
+        answer(d, row);
+    };
+    s.check_after = [](TestDriver& d, const Row& row) -> std::string {
+        if (!d.finished()) return "the program did not end";
+        const Snapshot disk = snapshot_of(d.dir());
+        const Snapshot kept = kept_files(d);
+        if (!holds(disk, "MAIN.C", kOriginal)) return "MAIN.C was touched";
+        if (!holds(disk, "MAIN.C.SAV", kEarlierRescue)) return "the earlier rescue was touched";
+        const bool beside = holds(disk, "MAIN.C.SAV.1", kUnsaved);
+        if (disk.size() != (beside ? 4u : 3u)) return "stray files beside MAIN.C";
+        if (kept.size() > 1) return "stray files in the state or temporary directory";
+        const bool lost = d.platform().end_data().text_lost;
+        if (row.completes) {
+            if (lost || d.exit_status() != 0) return "the rescue reported a failure";
+            if (!beside && !anywhere(kept, kUnsaved)) return "the text was not kept";
+            return "";
+        }
+        if (!lost || d.exit_status() != 1) return "a lost text was not reported";
+        if (!anywhere(kept, kUnsavedInMemory)) return "the recovery copy is gone too";
+        return "";
+    };
+    s.check_moment = [driver](const Snapshot& disk) -> std::string {
+        if (!holds(disk, "MAIN.C", kOriginal)) return "MAIN.C was touched";
+        if (!holds(disk, "MAIN.C.SAV", kEarlierRescue)) return "the earlier rescue was touched";
+        const Snapshot kept = kept_files(**driver);
+        if (holds(disk, "MAIN.C.SAV.1", kUnsaved) || anywhere(kept, kUnsaved) ||
+            anywhere(kept, kUnsavedInMemory))
+            return "";
+        return "the unsaved text is nowhere";
+    };
+    return s;
+}
+
 Scenario scenario_for(Operation operation) {
     switch (operation) {
         case Operation::save:
@@ -225,6 +298,8 @@ Scenario scenario_for(Operation operation) {
             return write_to_scenario();
         case Operation::startup_copy:
             return startup_copy_scenario();
+        case Operation::rescue:
+            return rescue_scenario();
     }
     return {};
 }
@@ -307,6 +382,23 @@ std::vector<Row> fault_matrix() {
     rows.insert(rows.end(), save_backup_rows.begin(), save_backup_rows.end());
     for (const Row& r : rows_for(Operation::write_to, "write to")) rows.push_back(r);
     for (const Row& r : rows_for(Operation::startup_copy, "start-up copy")) rows.push_back(r);
+    // The rescue asks nothing (no one is there to answer): a failing place
+    // is given up for the next one, and only when none takes the text is it
+    // lost, which the program then says.
+    const Operation r = Operation::rescue;
+    const std::vector<Row> rescue_rows = {
+        {"rescue: beside an earlier rescue", r, {}, {}, "", true},
+        {"rescue: the disk full everywhere", r, {}, 0},
+        {"rescue: full at the flush", r, {{HostCall::sync, ENOSPC, 1, kTemp}}, {}, "", true},
+        {"rescue: EIO writing", r, {{HostCall::write, EIO, 1, kTemp}}, {}, "", true},
+        {"rescue: EIO writing everywhere", r, {{HostCall::write, EIO, -1, kTemp}}},
+        {"rescue: EROFS creating", r, {{HostCall::open, EROFS, 1, kTemp}}, {}, "", true},
+        {"rescue: EROFS creating everywhere", r, {{HostCall::open, EROFS, -1, kTemp}}},
+        {"rescue: EIO flushing", r, {{HostCall::sync, EIO, 1, kTemp}}, {}, "", true},
+        {"rescue: the rename fails", r, {{HostCall::rename, EXDEV, 1, "MAIN.C.SAV"}}, {}, "", true},
+        {"rescue: the process ends between two steps", r, {}, {}, "", true, true},
+    };
+    rows.insert(rows.end(), rescue_rows.begin(), rescue_rows.end());
     return rows;
 }
 
