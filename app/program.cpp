@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "commands/directory_picker.h"
 #include "commands/dispatch.h"
+#include "commands/file_actions.h"
 #include "dialogs/prompts.h"
 #include "editor/editor_run.h"
 #include "editor/recovery.h"
@@ -106,6 +107,7 @@ void edit_named_file(const std::string& name, std::string_view bottom_line,
         copy_file(name, backup);
         text = read_file_to_string(backup, form);
     }
+    tell_cut_file(name, form);
     offer_recovery_copy(name, text, form.line_ends);
     std::string result;
     std::uint16_t position = 0;

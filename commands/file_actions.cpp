@@ -89,10 +89,21 @@ bool names_directory(std::string_view name) {
     return directory;
 }
 
+// A run whose text lacks part of its file asks before the first save puts
+// the shorter text over the file.
+bool may_save_over(const std::string& name) {
+    const EditorState& s = editor_state();
+    if (s.file_form.bytes_not_loaded == 0 || s.file_name.empty() ||
+        !dos_same_name(name, s.file_name))
+        return true;
+    return ask_yes_no(kCutFileQuestion) == YesNoAnswer::yes;
+}
+
 // The save itself: refused for a directory, shown when it fails, and the
 // file remembered when it succeeds.
 bool save_under(const std::string& name, std::string_view text, std::uint16_t position,
                 LineEnds line_ends) {
+    if (!may_save_over(name)) return false;
     int error = names_directory(name) ? 7000 + kDosAccessDenied : 0;
     if (error == 0)
         error = trap_errors([&] { write_string_to_file_with_backup(name, text, line_ends); });
@@ -100,6 +111,8 @@ bool save_under(const std::string& name, std::string_view text, std::uint16_t po
         show_error(error, name);
         return false;
     }
+    EditorState& s = editor_state();
+    if (!s.file_name.empty() && dos_same_name(name, s.file_name)) s.file_form.bytes_not_loaded = 0;
     remember_file(name, position);
     return true;
 }
@@ -288,6 +301,7 @@ LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& lo
     FileForm form;
     const int error = trap_errors([&] { text = read_file_to_string(name, form); });
     if (error == 0) {
+        tell_cut_file(name, form);
         loaded.text = std::move(text);
         loaded.form = form;
         loaded.position = remembered_position(name);
@@ -308,6 +322,17 @@ LoadOutcome load_file(bool create_allowed, std::string_view name, LoadedText& lo
     loaded.failed = true;
     show_error(error, name);
     return LoadOutcome::not_loaded;
+}
+
+void tell_cut_file(std::string_view name, const FileForm& form) {
+    const std::size_t n = form.bytes_not_loaded;
+    if (n == 0) return;
+    // One text, so that the box is sized for the whole line.
+    message_box(
+        std::string(name) + ": " + std::to_string(n) +
+            (n == 1 ? " byte after a NUL or Ctrl-Z was" : " bytes after a NUL or Ctrl-Z were") +
+            " not loaded.",
+        "", "");
 }
 
 LineEnds line_ends_for_writing(std::string_view name) {

@@ -69,6 +69,13 @@ struct FileTarget {
     bool changed = false;
 };
 
+// Says in a message box that the text read from the file was cut short (a
+// NUL, or bytes after a Ctrl-Z) and how many bytes it lacks; nothing for a
+// whole text.
+void tell_cut_file(std::string_view name, const FileForm& form);
+constexpr std::string_view kCutFileQuestion =
+    "Part of the file was not loaded. Save over it anyway (y/n): ";
+
 // The line ends a text of the current run written under the name gets:
 // the run's own when the name is its file's, else those of the file it
 // replaces, LF for a new file.

@@ -22,10 +22,17 @@ std::string_view up_to_nul(std::string_view s) {
     return s.substr(0, s.find('\0'));
 }
 
-// Watches the raw bytes of a file go by for its first line end.
+// Watches the raw bytes of a file go by for its first line end and for the
+// first NUL or Ctrl-Z, where its text will be cut.
 class LineEndScan {
   public:
     void take(const char* bytes, std::size_t n) {
+        if (!cut_ && n > 0) {
+            const std::string_view raw(bytes, n);
+            const auto at = raw.find_first_of(std::string_view("\0\x1A", 2));
+            if (at != std::string_view::npos) cut_ = seen_ + at;
+        }
+        seen_ += n;
         if (found_ || n == 0) return;
         const void* lf = std::memchr(bytes, '\n', n);
         if (lf == nullptr) {
@@ -38,8 +45,15 @@ class LineEndScan {
     }
     bool found() const { return found_; }
     LineEnds form() const { return form_; }
+    // The file's bytes from its first NUL on, or after its first Ctrl-Z.
+    std::size_t bytes_after_cut(char cut_by) const {
+        if (!cut_) return 0;
+        return seen_ - *cut_ - (cut_by == kCtrlZ ? 1 : 0);
+    }
 
   private:
+    std::size_t seen_ = 0;
+    std::optional<std::size_t> cut_;
     bool found_ = false;
     bool last_was_cr_ = false;
     LineEnds form_ = LineEnds::lf;
@@ -52,12 +66,14 @@ ChunkRead read_chunk_scanning(DosFile& file, char* place, std::size_t count, Lin
     return {read, static_cast<std::size_t>(end - place)};
 }
 
-// What the cut at the first Ctrl-Z or NUL leaves out of the filled bytes.
-std::size_t bytes_after_cut(std::string_view filled, std::size_t cut) {
+// What the cut at the first Ctrl-Z or NUL leaves out of the file; the
+// Ctrl-Z end mark and the Ctrl-Z padding after it are no loss.
+std::size_t bytes_not_loaded(std::string_view filled, std::size_t cut, const LineEndScan& scan) {
     if (cut >= filled.size()) return 0;
-    if (filled[cut] == '\0') return filled.size() - cut;
-    const std::string_view rest = filled.substr(cut + 1);
-    return rest.find_first_not_of(kCtrlZ) == std::string_view::npos ? 0 : rest.size();
+    if (filled[cut] == kCtrlZ &&
+        filled.substr(cut + 1).find_first_not_of(kCtrlZ) == std::string_view::npos)
+        return 0;
+    return scan.bytes_after_cut(filled[cut]);
 }
 
 }  // namespace
@@ -104,7 +120,7 @@ std::string read_file_to_string(std::string_view name, FileForm& form) {
     buffer.resize(filled);
     const std::size_t cut = std::min(buffer.find(kCtrlZ), buffer.find('\0'));
     form.line_ends = scan.form();
-    form.bytes_not_loaded = bytes_after_cut(buffer, cut);
+    form.bytes_not_loaded = bytes_not_loaded(buffer, cut, scan);
     if (cut != std::string::npos) buffer.resize(cut);
     buffer.shrink_to_fit();
     return buffer;

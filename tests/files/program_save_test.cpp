@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program_fixture.h"
+#include "commands/file_actions.h"
 #include "files/file_test_support.h"
 #include "platform/host_files.h"
 
@@ -146,17 +147,24 @@ TEST(ProgramSave, CutsAtCtrlZAndNulKeepTheLineEnds) {
     struct Case {
         std::string on_disk;
         std::string saved;
+        bool cut;  // told at the start, and the save asks
     };
     const Case cases[] = {
-        {std::string("a\r\nb\r\n\x1A", 7), "a\r\nb\r\n"},
-        {std::string("a\nb\n\x1A", 5), "a\nb\n"},
-        {std::string("a\nb\0c\n", 6), "a\nb"},
+        {std::string("a\r\nb\r\n\x1A", 7), "a\r\nb\r\n", false},
+        {std::string("a\nb\n\x1A", 5), "a\nb\n", false},
+        {std::string("a\nb\0c\n", 6), "a\nb", true},
+        {std::string("a\r\nb\x1A"
+                     "c\n",
+                     7),
+         "a\r\nb", true},
     };
     for (const Case& c : cases) {
         TestDriver d;
         d.write_file("file.txt", c.on_disk);
         start_program(d, "file.txt");
+        if (c.cut) d.type(" ");
         d.type("<F2>");
+        if (c.cut) d.type("y");
         EXPECT_EQ(d.read_file("file.txt"), c.saved) << d.dump();
     }
 }
@@ -168,6 +176,83 @@ TEST(ProgramSave, ANewFileGetsLf) {
     start_program(d, "new.sh");
     d.type("echo one<Enter>echo two<F2>");
     EXPECT_EQ(d.read_file("new.sh"), "echo one\necho two");
+}
+
+// A file with a NUL (or bytes after a Ctrl-Z) cannot be edited whole: a
+// message box says how much was not loaded, and the first save asks before
+// the shorter text goes over the file. (They used to be cut without a word,
+// and two saves left no copy of the lost bytes.)
+TEST(ProgramSave, ACutFileIsToldAndItsFirstSaveAsks) {
+    TestDriver d;
+    const std::string original("keep\r\n\0lost bytes\r\n", 19);
+    d.write_file("MAIN.C", original);
+    start_program(d, "MAIN.C");
+    EXPECT_TRUE(screen_shows(d, "MAIN.C: 13 bytes after a NUL or Ctrl-Z were not loaded."))
+        << d.dump();
+    d.type(" ");
+    EXPECT_FALSE(screen_shows(d, "were not loaded.")) << d.dump();
+    d.type("x<F2>");
+    ASSERT_TRUE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    d.type("n");
+    EXPECT_EQ(d.read_file("MAIN.C"), original);
+    d.type("<F2>");
+    ASSERT_TRUE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    d.type("y");
+    EXPECT_EQ(d.read_file("MAIN.C"), "xkeep\r\n");
+    EXPECT_EQ(d.read_file("MAIN.bak"), original);
+    // Asked once: the file is now the text.
+    d.type("y<F2>");
+    EXPECT_FALSE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.C"), "xykeep\r\n");
+}
+
+// A whole file, with its Ctrl-Z end mark, is read and saved without a word.
+TEST(ProgramSave, AFileWithAnEndMarkIsNotCut) {
+    TestDriver d;
+    d.write_file("MAIN.C", "text\r\n\x1A");
+    start_program(d, "MAIN.C");
+    EXPECT_FALSE(screen_shows(d, "not loaded")) << d.dump();
+    d.type("<F2>");
+    EXPECT_FALSE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    EXPECT_EQ(d.read_file("MAIN.C"), "text\r\n");
+}
+
+// A dotfile kept in a repository and linked into place: the save writes the
+// file the link points to, backs it up beside it, and the link stays.
+TEST(ProgramSave, ASymbolicLinkIsFollowedAndStays) {
+    TestDriver d;
+    std::filesystem::create_directory(d.dir() / "dotfiles");
+    d.write_file("dotfiles/bashrc", "alias ll='ls -l'\n");
+    std::filesystem::create_symlink("dotfiles/bashrc", d.dir() / ".bashrc");
+    start_program(d, ".bashrc");
+    d.type("# mine<Enter><F2>");
+    EXPECT_TRUE(std::filesystem::is_symlink(d.dir() / ".bashrc"));
+    EXPECT_EQ(std::filesystem::read_symlink(d.dir() / ".bashrc"), "dotfiles/bashrc");
+    EXPECT_EQ(d.read_file("dotfiles/bashrc"), "# mine\nalias ll='ls -l'\n");
+    EXPECT_EQ(d.read_file("dotfiles/bashrc.BAK"), "alias ll='ls -l'\n");
+    EXPECT_EQ(names_in(d.dir() / "dotfiles"), (std::set<std::string>{"bashrc", "bashrc.BAK"}));
+}
+
+// A file with a second name (a hard link) stays one file: both names see
+// the saved text, and the backup is a copy of the old one.
+TEST(ProgramSave, AHardLinkedFileIsWrittenInPlace) {
+    TestDriver d;
+    d.write_file("a.txt", "shared\n");
+    std::filesystem::create_hard_link(d.dir() / "a.txt", d.dir() / "b.txt");
+    start_program(d, "a.txt");
+    d.type("new <F2>");
+    EXPECT_EQ(d.read_file("a.txt"), "new shared\n");
+    EXPECT_EQ(d.read_file("b.txt"), "new shared\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(d.dir() / "a.txt"), 2u);
+    EXPECT_EQ(d.read_file("a.bak"), "shared\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"a.txt", "a.bak", "b.txt"}));
+    // A full disk fails the save before either name is touched.
+    set_disk_capacity(3);
+    d.type("x<F2>");
+    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_EQ(d.read_file("b.txt"), "new shared\n");
+    EXPECT_EQ(d.read_file("a.bak"), "shared\n");
+    set_disk_capacity(std::nullopt);
 }
 
 }  // namespace

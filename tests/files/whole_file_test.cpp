@@ -49,6 +49,7 @@ TEST(ReadFileToString, TellsTheFirstLineEndAndWhatWasCut) {
         {std::string("text\r\n\x1A", 7), LineEnds::cr_lf, 0},     // the end mark
         {std::string("text\n\x1A\x1A\x1A", 8), LineEnds::lf, 0},  // and its padding
         {std::string("text\n\x1A tail\n", 12), LineEnds::lf, 6},
+        {std::string("text\n\x1A tail\r\n", 13), LineEnds::lf, 7},  // counted on disk
         {std::string("te\0xt\n", 6), LineEnds::lf, 4},
         {std::string("\0", 1), LineEnds::lf, 1},
     };
