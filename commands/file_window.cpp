@@ -53,11 +53,16 @@ void open_run_window(std::string_view title) {
 // Saves an auxiliary text on leaving. The save dialog proposes the name
 // (given as its mask too); while the save fails or is cancelled the user is
 // asked whether to give the changes up.
-void save_on_leaving(std::string& name, std::string_view text, std::uint16_t position) {
+void save_on_leaving(RunFile& file, std::string_view text, std::uint16_t position) {
     for (;;) {
         bool unsaved = true;
-        std::string proposal = name;
-        if (write_text_as(false, unsaved, proposal, name, text, position)) return;
+        std::string proposal = file.file_name;
+        // A text that lacks part of its file is put over it only when the
+        // user says so.
+        const bool may_save = file.file_form.bytes_not_loaded == 0 ||
+                              ask_yes_no(kCutFileQuestion) == YesNoAnswer::yes;
+        if (may_save && write_text_as(false, unsaved, proposal, file.file_name, text, position))
+            return;
         const ScreenState& sc = screen_state();
         if (ask_yes_no_at(sc.bottom, sc.left, kAbandonQuestion) == YesNoAnswer::yes) return;
     }
@@ -65,9 +70,10 @@ void save_on_leaving(std::string& name, std::string_view text, std::uint16_t pos
 
 // The save on leaving; when the terminal goes away meanwhile, the text is
 // kept for the program's end like that of a run still going on.
-void save_or_rescue(std::string& name, std::string_view text, std::uint16_t position) {
+void save_or_rescue(RunFile& file, std::string_view text, std::uint16_t position) {
+    const std::string& name = file.file_name;
     try {
-        save_on_leaving(name, text, position);
+        save_on_leaving(file, text, position);
     } catch (const TerminalGone&) {
         std::string kept(text);
         std::replace(kept.begin(), kept.end(), static_cast<char>(kSoftBreak), ' ');
@@ -106,7 +112,7 @@ FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
     const int window = current_window_number();
     const bool aux = request.mode == EditMode::aux_edit;
     std::string text_after;
-    std::string final_name;
+    RunFile final_file;
     bool changed = false;
     bool changed_since_save = false;
     std::uint8_t exit_status = 1;
@@ -116,13 +122,13 @@ FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
                    mask, title, true, kEditBottomLine, true, false, true,
                    request.start_position != 0 ? request.start_position : loaded.position, message,
                    explanation, help, aux, true, true, false, changed, changed_since_save,
-                   exit_status, position, loaded.form, &final_name);
+                   exit_status, position, loaded.form, &final_file);
         // The text's name as the run left it: a load or a rename there
         // changed what the text is.
         if (aux && changed_since_save && exit_status == 0)
-            save_or_rescue(final_name, text_after, position);
-        else if (!final_name.empty() && !changed_since_save)
-            remember_file(final_name, position);
+            save_or_rescue(final_file, text_after, position);
+        else if (!final_file.file_name.empty() && !changed_since_save)
+            remember_file(final_file.file_name, position);
     } catch (...) {
         if (current_window_number() == window) remove_window();
         throw;

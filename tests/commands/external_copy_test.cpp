@@ -161,6 +161,27 @@ TEST_F(NestedRun, AFailingAuxSaveKeepsAskingAndYesGivesUpOnlyTheAuxChanges) {
     EXPECT_EQ(outer_text(), "abc!\ndef\nghi");
 }
 
+// An aux file that was cut short on loading (a NUL) is put over the file
+// only when the user says so.
+TEST_F(NestedRun, AnAuxTextCutShortAsksBeforeItIsSavedOverItsFile) {
+    d.write_file("cut.txt", std::string("kept\0lost\n", 10));
+    start();
+    d.type("<F8><Enter>cut.txt<Enter>");
+    EXPECT_TRUE(shows(d, "CUT.TXT")) << "the load tells what it left out\n" << d.dump();
+    d.type(" ");
+    d.type("x<F10>");
+    EXPECT_TRUE(shows(d, std::string(kCutFileQuestion))) << d.dump();
+    d.type("n");
+    EXPECT_EQ(d.text(21, 6, 20), std::string(kAbandonQuestion)) << d.dump();
+    d.type("n");
+    EXPECT_TRUE(shows(d, std::string(kCutFileQuestion))) << "asked again\n" << d.dump();
+    d.type("y");
+    d.type("<Enter>");
+    EXPECT_FALSE(nested_open()) << d.dump();
+    EXPECT_EQ(d.read_file("cut.txt"), "xkept");
+    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+}
+
 // F7, F7 at the start, three lines down, F7: the three lines are inserted
 // at the outer cursor, which stays in front of them; the outer text counts
 // as changed.
