@@ -30,7 +30,10 @@ start_on_notes
 e2e_wait_at 2 1 'alpha'
 e2e_type 'unsaved words '
 e2e_wait_at 2 1 'unsaved words alpha'
-sleep 3
+has_copy() { compgen -G "$XDG_STATE_HOME/kalm/*.recover" >/dev/null; }
+# Two quiet seconds, and the copy is there.
+sleep 2
+e2e_poll has_copy || e2e_fail "no recovery copy after two quiet seconds"
 kill_kalm
 [ "$(cat "$files/notes.txt")" = "$(printf 'alpha\r\n')" ] || e2e_fail "notes.txt changed"
 
