@@ -43,6 +43,7 @@ class Replacement {
         std::optional<DosAside> old_backup;
         bool moved = false;
         bool taking_name = false;
+        bool writing_in_place = false;
         try {
             if (with_backup_) {
                 old_backup = dos_set_aside(backup_);
@@ -57,6 +58,7 @@ class Replacement {
             if (links > 1) {
                 // Every name of the file sees the new text; the text is safe
                 // in the temporary file meanwhile.
+                writing_in_place = true;
                 write_whole(write);
             } else {
                 taking_name = true;
@@ -72,7 +74,12 @@ class Replacement {
                 write_whole(write);
                 return;
             }
-            if (links > 1 && with_backup_) delete_file(backup_);
+            if (writing_in_place) {
+                // The file may be cut: its old content is in the new backup,
+                // which stays.
+                if (old_backup) dos_drop_aside(*old_backup);
+                throw;
+            }
             if (old_backup) dos_put_back(*old_backup);
             throw;
         }

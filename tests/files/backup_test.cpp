@@ -109,6 +109,28 @@ TEST(SaveWithBackup, AReadOnlyBackupIsNotDeletedEvenWhereTheHostWouldAllowIt) {
     EXPECT_EQ(d.read_file("MAIN.BAK"), "older\r\n");
 }
 
+// A directory that takes no new names has no room for a temporary file:
+// a writable file in it is written in place, as it always was, without a
+// backup (the file cannot be renamed there).
+TEST(SaveWithBackup, AFileInADirectoryThatTakesNoNewNamesIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+    TestDriver d;
+    d.write_file("MAIN.C", "current\r\n");
+    ASSERT_EQ(::chmod((d.dir() / "MAIN.C").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+    {
+        AsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        EXPECT_EQ(trap_errors([] {
+                      write_string_to_file_with_backup("MAIN.C", "edited\n", LineEnds::cr_lf);
+                  }),
+                  0);
+    }
+    ASSERT_EQ(::chmod(d.dir().c_str(), 0700), 0);
+    EXPECT_EQ(d.read_file("MAIN.C"), "edited\r\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C"}));
+}
+
 // The new text is written whole before the backup rule touches anything:
 // a full disk leaves the file and its backup as they were.
 TEST(SaveWithBackup, AFullDiskLeavesTheFileAndItsBackupAsTheyWere) {

@@ -253,6 +253,15 @@ TEST(ProgramSave, AHardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(d.read_file("b.txt"), "new shared\n");
     EXPECT_EQ(d.read_file("a.bak"), "shared\n");
     set_disk_capacity(std::nullopt);
+    // A disk that fills up only while the file itself is written leaves
+    // the file's old content in the backup.
+    d.type(" ");
+    inject_host_fault(HostCall::write, ENOSPC, 1, "/a.txt");
+    d.type("<F2>");
+    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_EQ(d.read_file("a.bak"), "new shared\n");
+    EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"a.txt", "a.bak", "b.txt"}));
+    clear_host_faults();
 }
 
 }  // namespace
