@@ -135,3 +135,27 @@ TEST(Rescue, KeepsTheTextWhereverItCanAndNeverOverAFile) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// Every run on the stack of nested runs keeps its own text: here the main
+// run on notes.txt and, inside it, the paste buffer's editor.
+TEST(Rescue, EveryNestedRunKeepsItsText) {
+    TestDriver d;
+    d.write_file("notes.txt", "old\r\n");
+    start_program(d, "notes.txt");
+    d.type("outer <Ctrl-F8>");
+    ASSERT_NE(d.dump().find("Edit pastebuffer"), std::string::npos) << d.dump();
+    d.type("inner");
+    d.close_input();
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.read_file("notes.txt"), "old\r\n");
+    EXPECT_EQ(d.read_file("notes.txt.SAV"), "outer old\r\n");
+    EXPECT_EQ(d.read_file("KALM.SAV"), "inner");
+    EXPECT_EQ(d.platform().end_data().messages.size(), 2u);
+    EXPECT_EQ(d.exit_status(), 0);
+}
+
+}  // namespace
+}  // namespace kalm
