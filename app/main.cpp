@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
         std::fputs(kVersionText, stdout);
         return 0;
     }
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters here (UTF-8 or not); the rest of the
+    // locale would cost start-up time and change nothing.
+    std::setlocale(LC_CTYPE, "");
 
     kalm::StartData start;
     start.arguments = arguments;

@@ -76,7 +76,9 @@ bool handle_edit_command(KeyCode c) {
     EditorState& s = editor_state();
     if (ends_run(c)) return false;
     const TextPos before = s.cursor;
-    if (s.block_marking) {
+    if (c == kPasteKeyCode) {
+        insert_pasted_text(read_pasted_text());
+    } else if (s.block_marking) {
         const bool block_key =
             (c >= kBlockSelect && c <= kCopyBlockFromFile) || is_application_key(c);
         if (block_key) {
@@ -118,10 +120,13 @@ void edit_loop() {
             s.keys_waiting = editor_key_pressed();
             if (!s.keys_waiting) status_line_numbers();
         }
+        // A paste goes into the text whole; while marking a block, or where
+        // Enter ends the run (a field), it comes as typed keys.
+        const bool paste_whole = !s.block_marking && !s.enter_ends_run;
         KeyCode c;
         {
             const IdleTaskScope recovery(kRecoveryCopyTask);
-            c = read_editor_command();
+            c = paste_whole ? read_editor_command_or_paste() : read_editor_command();
         }
         if (!handle_edit_command(c)) return;
     }

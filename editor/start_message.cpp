@@ -63,7 +63,9 @@ void show_start_message(std::string_view message, std::string_view explanation) 
         }
         goto_cell(cursor_row, cursor_column);
         flush_typeahead();
-        const KeyCode c = read_editor_command();
+        // The key that takes the message away is then the run's own; a
+        // paste too.
+        const KeyCode c = read_editor_command_or_paste();
         if (c == kPopupHelpMenu && !explanation.empty())
             show_explanation(explanation);
         else

@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/motion.h"
 #include "editor/paste_buffer.h"
+#include "editor/text_mode.h"
 #include "keyboard/command_ids.h"
 #include "runtime/case_mapping.h"
 #include "runtime/char_class.h"
@@ -152,6 +153,36 @@ bool insert_char(std::uint8_t ch) {
     trim_text_block();
     rewrap_if_too_long();
     return true;
+}
+
+void insert_pasted_text(std::string_view text) {
+    EditorState& s = state();
+    if (text.empty()) return;
+    grow_text_block();
+    // One insertion, checked for room as a whole (message 1501).
+    if (insert_text_at_cursor(text) == kInsertRefused) {
+        trim_text_block();
+        return;
+    }
+    mark_changed();
+    const TextPos p = s.cursor;
+    const auto end = static_cast<TextPos>(p + text.size());
+    s.cursor = end;
+    adjust_block_after_edit(p);
+    s.cursor = p;
+    trim_text_block();
+    if (s.text_mode) {
+        // From the paragraph the paste went into to the one it ends in.
+        TextBuffer& t = editor_text();
+        TextPos q = line_start_of(p);
+        while (q > s.text_start && t.at(q - 1) != kLineFeed)
+            q = line_start_of(static_cast<TextPos>(q - 1));
+        while (q <= end && q < s.text_end) q = reflow_paragraph(q);
+        s.window_top = line_start_of(s.window_top);
+        s.top_line_number = line_number_of(s.window_top);
+    }
+    move_cursor_to(end);
+    redraw_window_soon();
 }
 
 void insert_new_line() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/text_buffer.h"
 #include "editor/text_mode.h"
@@ -14,6 +15,11 @@ namespace kalm {
 // A typed character, Enter (LF) or the line break of "Insert new line".
 // False when the text block is full (message 1501 shown, nothing changed).
 bool insert_char(std::uint8_t ch);
+// A paste from the terminal, inserted as it is in one step: no indent
+// added, nothing overwritten, in text mode its paragraphs wrapped once
+// afterwards, then one redraw. A paste that does not fit is refused whole
+// (message 1501) and the text stays as it was.
+void insert_pasted_text(std::string_view text);
 // "Insert new line": the line is split and the cursor stays at the end of
 // its first part.
 void insert_new_line();

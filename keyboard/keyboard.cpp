@@ -279,6 +279,12 @@ void push_key_sequence(const KeySequence& sequence) {
 }
 
 void push_command_keys(KeyCode code, TableOrder order) {
+    if (code == kPasteKeyCode) {
+        // The mark is not pushed back into the buffer, which the paste has
+        // most likely filled: the next reader is told instead.
+        keyboard_state().paste_waiting = true;
+        return;
+    }
     if (code < kFirstEditorCommand) {
         unread_key_byte(static_cast<std::uint8_t>(code & 0xFF));
         return;
@@ -348,6 +354,12 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         }
     } hide_on_return{show_cursor_flag};
 
+    KeyboardState& state = keyboard_state();
+    if (state.paste_waiting) {
+        // Otherwise the paste's text follows as typed keys.
+        state.paste_waiting = false;
+        if (state.paste_accepted) return kPasteKeyCode;
+    }
     for (;;) {
         const std::uint8_t k = read_key_byte();
         if (!starts_sequence(k)) return k;
@@ -356,6 +368,7 @@ KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const Ke
         std::size_t n = 0;
         typed[n++] = k;
         if (k == 0) typed[n++] = read_key_byte();
+        if (k == 0 && typed[1] == bios::kPasteStart && state.paste_accepted) return kPasteKeyCode;
         for (;;) {
             Lookup found = look_up(typed, first);
             if (found.command == 0 && !found.prefix) found = look_up(typed, second);
@@ -384,6 +397,32 @@ KeyCode read_editor_command() {
     FlagScope no_pause(keyboard_state().pause_on_ctrl_s, false);
     show_cursor();
     return read_command_keys(false, editor_key_table(), global_key_table());
+}
+
+KeyCode read_editor_command_or_paste() {
+    FlagScope accept(keyboard_state().paste_accepted, true);
+    return read_editor_command();
+}
+
+std::string read_pasted_text() {
+    KeyboardState& k = keyboard_state();
+    // Pasted bytes are text: a Ctrl-S in it must not pause.
+    FlagScope no_pause(k.pause_on_ctrl_s, false);
+    FlagScope no_hot_key(k.hot_key_enabled, false);
+    std::string text;
+    bool after_cr = false;
+    for (;;) {
+        const std::uint8_t b = read_key_byte();
+        if (b == 0) {
+            if (read_key_byte() == bios::kPasteEnd) break;
+            continue;
+        }
+        const bool lf_of_crlf = after_cr && b == bios::kLineFeed;
+        after_cr = b == bios::kEnter;
+        if (lf_of_crlf || text.size() >= kMaxPastedText) continue;
+        text += static_cast<char>(b == bios::kEnter ? bios::kLineFeed : b);
+    }
+    return text;
 }
 
 KeyCode read_global_command() {

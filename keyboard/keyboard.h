@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "keyboard/key_binding.h"
 #include "platform/platform.h"
@@ -37,6 +38,11 @@ struct KeyboardState {
     // A key taken from the terminal that found the buffer full; it goes
     // in first once there is room.
     std::optional<BiosKey> held_key;
+    // The command reader hands a paste over whole (kPasteKeyCode) instead
+    // of as typed keys.
+    bool paste_accepted = false;
+    // A paste taken by a reader and handed on with push_command_keys.
+    bool paste_waiting = false;
     const IdleTask* idle_task = nullptr;
     // What the idle task's wait showed, so the wait for the key that
     // follows does not show the same screen again.
@@ -54,6 +60,14 @@ class IdleTaskScope {
   private:
     const IdleTask* saved_;
 };
+
+// What read_editor_command_or_paste returns for a paste; its text is then
+// read with read_pasted_text (or, with push_command_keys, left for the
+// next reader).
+constexpr KeyCode kPasteKeyCode = 0x1FF;
+// A paste is kept up to this many bytes: one more than any text may hold,
+// so that a longer one is refused whole.
+constexpr std::size_t kMaxPastedText = 65520;
 
 // The run-time error the break action raises.
 constexpr int kBreakError = 2000;
@@ -82,6 +96,12 @@ void set_hot_key_enabled(bool on);
 
 KeyCode read_command_keys(bool show_cursor_flag, const KeyTable& first, const KeyTable& second);
 KeyCode read_editor_command();
+// As read_editor_command, but a paste comes as kPasteKeyCode.
+KeyCode read_editor_command_or_paste();
+// The text of the paste just announced by kPasteKeyCode, up to its end
+// mark: code-page-437 bytes as pasted, CR LF and CR as LF, extended keys
+// left out, cut at kMaxPastedText.
+std::string read_pasted_text();
 KeyCode read_global_command();
 KeyCode read_command_hidden();
 

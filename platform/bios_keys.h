@@ -31,6 +31,11 @@ constexpr std::uint8_t kCtrlPgDn = 118;
 constexpr std::uint8_t kCtrlHome = 119;
 constexpr std::uint8_t kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 are 120..129
 constexpr std::uint8_t kCtrlPgUp = 132;
+// Not the BIOS's: the terminal's marks around a paste (bracketed paste).
+// No key table binds them, so wherever keys are read as commands the marks
+// vanish and the pasted characters come as typed keys.
+constexpr std::uint8_t kPasteStart = 0xF0;
+constexpr std::uint8_t kPasteEnd = 0xF1;
 
 // Character codes.
 constexpr std::uint8_t kBackspace = 8;

@@ -373,6 +373,8 @@ Step decode_csi(std::string_view s, bool final, int alt) {
     switch (f) {
         case '~':
             if (p.at(0, 0) == 27) return character_key(used, p.at(2, 0), p.mods(1) | alt);
+            if (p.at(0, 0) == 200) return give(used, ext(bios::kPasteStart));
+            if (p.at(0, 0) == 201) return give(used, ext(bios::kPasteEnd));
             return tilde_key(used, p.at(0, 0), mods);
         // rxvt marks modified editing keys by the final byte.
         case '^':

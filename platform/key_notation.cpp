@@ -47,6 +47,8 @@ constexpr std::array kNamedKeys = {
     NamedKey{"F11", ext(bios::kF11)},
     NamedKey{"F12", ext(bios::kF12)},
     NamedKey{"lt", chr('<')},
+    NamedKey{"PasteStart", ext(bios::kPasteStart)},
+    NamedKey{"PasteEnd", ext(bios::kPasteEnd)},
 };
 
 int parse_number(std::string_view s) {

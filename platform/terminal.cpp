@@ -14,15 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-// Without its macros ncurses leaves names like timeout() and refresh() to
-// us; only this file sees it.
-#define NCURSES_NOMACROS 1
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
-
-#include "platform/cp437_table.h"
+#include "platform/terminfo.h"
 
 namespace kalm {
 namespace {
@@ -41,6 +33,9 @@ struct SignalRecord {
     volatile sig_atomic_t interrupted = 0;
     // SIGTERM or SIGQUIT: asked from outside to end; 0 when not.
     volatile sig_atomic_t ending_signal = 0;
+    // Set before a byte goes into the pipe: the pipe needs reading only
+    // then, which spares a system call at every look for signals.
+    volatile sig_atomic_t pending = 0;
     int pipe_read = -1;
     int pipe_write = -1;
     int input_fd = 0;
@@ -86,6 +81,7 @@ void write_all(int fd, const char* data, std::size_t length) {
 }
 
 void wake() {
+    g_signals.pending = 1;
     if (g_signals.pipe_write >= 0) {
         const char c = 0;
         [[maybe_unused]] ssize_t n = ::write(g_signals.pipe_write, &c, 1);
@@ -200,21 +196,10 @@ void remove_signal_handlers() {
     }
 }
 
-// Appends a terminfo string without its padding marks ($<5> and the like).
 template <std::size_t N>
-void append_capability(std::array<char, N>& buffer, std::size_t& length, const char* name) {
-    const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
-    for (; *s != 0; ++s) {
-        if (s[0] == '$' && s[1] == '<') {
-            const char* end = std::strchr(s, '>');
-            if (end != nullptr) {
-                s = end;
-                continue;
-            }
-        }
-        if (length + 1 < N) buffer[length++] = *s;
-    }
+void copy_string(std::array<char, N>& buffer, std::size_t& length, const std::string& s) {
+    length = std::min(s.size(), N);
+    std::memcpy(buffer.data(), s.data(), length);
 }
 
 bool locale_is_utf8() {
@@ -226,9 +211,6 @@ bool locale_is_utf8() {
     return c == "utf-8" || c == "utf8";
 }
 
-// CGA colour numbers to ANSI ones.
-constexpr std::array<short, 8> kAnsiOfCga = {0, 4, 2, 6, 1, 5, 3, 7};
-
 }  // namespace
 
 // ---------------------------------------------------------------- Terminal
@@ -238,31 +220,34 @@ Terminal::Terminal(const Options& options)
       output_fd_(options.output_fd),
       handle_signals_(options.handle_signals) {
     if (handle_signals_ && g_signals.active) throw TerminalError("a terminal is already in use");
+    if (!load_terminfo(options.type, output_fd_)) {
+        const char* type = options.type.empty() ? std::getenv("TERM") : options.type.c_str();
+        throw TerminalError(std::string("cannot use the terminal (TERM=") +
+                            (type != nullptr ? type : "") + ")");
+    }
+    utf8_ = options.utf8 ? *options.utf8 : locale_is_utf8();
+    caps_ = TerminalCaps::from_terminfo(utf8_);
+    if (caps_.cup.empty()) {
+        free_terminfo();
+        throw TerminalError("cannot use the terminal: it cannot place the cursor");
+    }
+    // Pastes come marked, so that the editor can take them whole.
+    std::string paste_on = terminfo_string("BE");
+    std::string paste_off = terminfo_string("BD");
+    if (paste_on.empty() || paste_off.empty()) paste_on.clear(), paste_off.clear();
+    enter_ = terminfo_string("smcup") + paste_on;
+    leave_ = caps_.sgr0 + caps_.cnorm + terminfo_string("rmcup") + paste_off;
+    bell_ = terminfo_string("bel");
+    if (bell_.empty()) bell_ = "\a";
 
     struct termios modes {};
     const bool have_modes = tcgetattr(input_fd_, &modes) == 0;
-
-    const int in = ::fcntl(input_fd_, F_DUPFD_CLOEXEC, 0);
-    const int out = ::fcntl(output_fd_, F_DUPFD_CLOEXEC, 0);
-    in_ = in >= 0 ? fdopen(in, "r") : nullptr;
-    out_ = out >= 0 ? fdopen(out, "w") : nullptr;
-    if (in_ == nullptr || out_ == nullptr) {
-        if (in_ != nullptr)
-            std::fclose(in_);
-        else if (in >= 0)
-            ::close(in);
-        if (out_ != nullptr)
-            std::fclose(out_);
-        else if (out >= 0)
-            ::close(out);
-        throw TerminalError("cannot open the terminal");
-    }
-
+    shell_modes_ = modes;
+    have_shell_modes_ = have_modes;
     if (handle_signals_) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-            std::fclose(in_);
-            std::fclose(out_);
+            free_terminfo();
             throw TerminalError("cannot create the signal pipe");
         }
         g_signals = SignalRecord{};
@@ -272,43 +257,12 @@ Terminal::Terminal(const Options& options)
         g_signals.output_fd = output_fd_;
         g_signals.have_shell_modes = have_modes;
         g_signals.shell_modes = modes;
-        // Handlers come before curses so that it keeps its hands off SIGWINCH.
+        copy_string(g_signals.leave, g_signals.leave_length, leave_);
+        copy_string(g_signals.enter, g_signals.enter_length, enter_);
         install_signal_handlers();
     }
-
-    // The size comes from the terminal itself, not from stale variables.
-    use_env(FALSE);
-    screen_ = newterm(options.type.empty() ? nullptr : options.type.c_str(), out_, in_);
-    if (screen_ == nullptr) {
-        if (handle_signals_) {
-            remove_signal_handlers();
-            ::close(g_signals.pipe_read);
-            ::close(g_signals.pipe_write);
-            g_signals = SignalRecord{};
-        }
-        std::fclose(in_);
-        std::fclose(out_);
-        const char* type = options.type.empty() ? std::getenv("TERM") : options.type.c_str();
-        throw TerminalError(std::string("cannot use the terminal (TERM=") +
-                            (type != nullptr ? type : "") + ")");
-    }
-    set_term(screen_);
-    utf8_ = options.utf8 ? *options.utf8 : locale_is_utf8();
-    nonl();
-    noecho();
-    typeahead(-1);  // never cut a screen update short because keys wait
-    leaveok(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
     set_raw_mode();
-
-    if (handle_signals_) {
-        auto& s = g_signals;
-        append_capability(s.leave, s.leave_length, "sgr0");
-        append_capability(s.leave, s.leave_length, "cnorm");
-        append_capability(s.leave, s.leave_length, "rmcup");
-        append_capability(s.enter, s.enter_length, "smcup");
-        g_signals.active = 1;
-    }
+    if (handle_signals_) g_signals.active = 1;
     update_size();
 }
 
@@ -320,30 +274,38 @@ void Terminal::set_raw_mode() {
     struct termios t {};
     if (tcgetattr(input_fd_, &t) != 0) return;
     // Every key is a byte for the program: no signals, no flow control, no
-    // line editing, no CR translation.
+    // line editing, no CR translation; output goes out as it is.
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF | IXANY);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(input_fd_, TCSADRAIN, &t);
     if (handle_signals_) g_signals.program_modes = t;
-    def_prog_mode();
+}
+
+void Terminal::write_out(std::string_view bytes) {
+    if (restored_ || hung_up()) return;
+    if (!entered_) {
+        // The program's screen comes with its first frame, in one write.
+        entered_ = true;
+        std::string first = enter_;
+        first += bytes;
+        write_all(output_fd_, first.data(), first.size());
+        return;
+    }
+    write_all(output_fd_, bytes.data(), bytes.size());
 }
 
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
     if (handle_signals_) g_signals.active = 0;
-    set_term(screen_);
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    std::fclose(in_);
-    std::fclose(out_);
-    in_ = out_ = nullptr;
+    write_all(output_fd_, leave_.data(), leave_.size());
+    if (have_shell_modes_) tcsetattr(input_fd_, TCSADRAIN, &shell_modes_);
+    free_terminfo();
     if (handle_signals_) {
-        if (g_signals.have_shell_modes) tcsetattr(input_fd_, TCSADRAIN, &g_signals.shell_modes);
         remove_signal_handlers();
         ::close(g_signals.pipe_read);
         ::close(g_signals.pipe_write);
@@ -353,6 +315,12 @@ void Terminal::restore() {
 
 int Terminal::signal_fd() const {
     return handle_signals_ ? g_signals.pipe_read : -1;
+}
+
+bool Terminal::take_signal_wake() {
+    if (!handle_signals_ || !g_signals.pending) return false;
+    g_signals.pending = 0;
+    return true;
 }
 
 bool Terminal::take_redraw() {
@@ -385,90 +353,29 @@ bool Terminal::take_break() {
 }
 
 void Terminal::beep() {
-    if (restored_ || hung_up()) return;
-    set_term(screen_);
-    ::beep();
+    write_out(bell_);
 }
 
 void Terminal::update_size() {
     if (restored_) return;
-    set_term(screen_);
     struct winsize ws {};
-    if (ioctl(output_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-        (ws.ws_row != LINES || ws.ws_col != COLS))
-        resizeterm(ws.ws_row, ws.ws_col);
-    rows_ = LINES;
-    columns_ = COLS;
+    const auto size_of = [&ws](int fd) {
+        return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+    };
+    if (size_of(output_fd_) || size_of(input_fd_)) {
+        rows_ = ws.ws_row;
+        columns_ = ws.ws_col;
+    } else if (rows_ == 0) {
+        rows_ = std::max(terminfo_number("lines"), 0);
+        columns_ = std::max(terminfo_number("cols"), 0);
+    }
 }
 
 // ---------------------------------------------------------- TerminalScreen
 
-TerminalScreen::TerminalScreen(Terminal& terminal) : terminal_(terminal) {
-    init_colours();
-}
-
-void TerminalScreen::init_colours() {
-    set_term(terminal_.curses_screen());
-    if (!has_colors() || start_color() == ERR) return;
-    // Pair 0 (the blank beyond the 80 x 25 screen) keeps the terminal's own
-    // colours, which also spares an explicit colour reset after each update.
-    use_default_colors();
-    colour_ = true;
-    sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 8 * 16 + 1;
-    if (sixteen_) {
-        for (int bg = 0; bg < 8; ++bg)
-            for (int fg = 0; fg < 16; ++fg)
-                init_pair(static_cast<short>(bg * 16 + fg + 1),
-                          static_cast<short>(kAnsiOfCga[fg & 7] + (fg & 8)), kAnsiOfCga[bg]);
-        return;
-    }
-    // Eight colours: 64 pairs are wanted, but some terminals have only 63
-    // besides pair 0; black on black then shows as blanks in grey on black.
-    pair_zero_grey_ = COLOR_PAIRS < 8 * 8 + 1;
-    for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 8; ++fg) {
-            const int index = bg * 8 + fg;
-            if (pair_zero_grey_ && index == 0) continue;
-            init_pair(static_cast<short>(pair_zero_grey_ ? index : index + 1), kAnsiOfCga[fg],
-                      kAnsiOfCga[bg]);
-        }
-}
-
-int TerminalScreen::colour_pair(std::uint8_t attr) const {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    if (sixteen_) return bg * 16 + fg + 1;
-    const int index = bg * 8 + (fg & 7);
-    if (pair_zero_grey_) return index == 0 ? 7 : index;
-    return index + 1;
-}
-
-void TerminalScreen::draw_cell(int row, int column, Cell cell) {
-    std::uint8_t ch = cell.ch;
-    const std::uint8_t attr = cell.attr;
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    if ((attr & 0x80) != 0) attrs |= A_BLINK;
-    if (colour_) {
-        pair = static_cast<short>(colour_pair(attr));
-        if (!sixteen_ && (attr & 0x08) != 0) attrs |= A_BOLD;
-        if (pair_zero_grey_ && (attr & 0x77) == 0) {
-            // Black on black: dark grey text shows dim, black text not at all.
-            if ((attr & 0x08) != 0)
-                attrs = (attrs & ~A_BOLD) | A_DIM;
-            else
-                ch = ' ';
-        }
-    } else {
-        if ((attr & 0x70) != 0) attrs |= A_REVERSE;
-        if ((attr & 0x08) != 0) attrs |= A_BOLD;
-    }
-    wchar_t text[2] = {0, 0};
-    text[0] = terminal_.utf8() ? static_cast<wchar_t>(cp437_to_unicode(ch))
-                               : static_cast<wchar_t>(kCp437Ascii[ch]);
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    mvwadd_wch(stdscr, row, column, &cc);
+TerminalScreen::TerminalScreen(Terminal& terminal)
+    : terminal_(terminal), encoder_(terminal.caps(), terminal.rows(), terminal.columns()) {
+    frame_.reserve(64 * 1024);
 }
 
 bool TerminalScreen::fits() const {
@@ -481,7 +388,7 @@ bool TerminalScreen::can_show(int rows, int columns) {
 }
 
 void TerminalScreen::invalidate() {
-    valid_ = false;
+    encoder_.set_size(terminal_.rows(), terminal_.columns());
     notice_ = false;
 }
 
@@ -489,55 +396,21 @@ void TerminalScreen::refresh() {
     if (have_last_) present(last_);
 }
 
-void TerminalScreen::show_notice() {
-    if (notice_) return;
-    set_term(terminal_.curses_screen());
-    wattrset(stdscr, A_NORMAL);
-    werase(stdscr);
-    const int length = static_cast<int>(sizeof kTooSmallNotice) - 1;
-    mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, std::min(length, terminal_.columns()));
-    curs_set(0);
-    cursor_state_ = 0;
-    clearok(curscr, TRUE);
-    wnoutrefresh(stdscr);
-    doupdate();
-    notice_ = true;
-    valid_ = false;
-}
-
 void TerminalScreen::present(const VideoMemory& video) {
     if (terminal_.hung_up()) return;
     if (terminal_.take_redraw()) invalidate();
     last_ = video;
     have_last_ = true;
+    frame_.clear();
     if (!fits()) {
-        show_notice();
-        return;
+        if (notice_) return;
+        encoder_.encode_notice(kTooSmallNotice, frame_);
+        notice_ = true;
+    } else {
+        encoder_.encode(video, frame_);
     }
-    set_term(terminal_.curses_screen());
-    if (!valid_) {
-        // Everything anew: the part of a larger terminal outside the screen
-        // stays blank.
-        wattrset(stdscr, A_NORMAL);
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        cursor_state_ = -1;
-    }
-    for (int r = 0; r < kScreenRows; ++r)
-        for (int c = 0; c < kScreenColumns; ++c)
-            if (!valid_ || shown_.at(r, c) != video.at(r, c)) draw_cell(r, c, video.at(r, c));
-    const bool visible = video.cursor_visible && video.cursor_row >= 0 &&
-                         video.cursor_row < kScreenRows && video.cursor_column >= 0;
-    if (visible) wmove(stdscr, video.cursor_row, std::min(video.cursor_column, kScreenColumns - 1));
-    const int wanted = visible ? 1 : 0;
-    if (wanted != cursor_state_) {
-        curs_set(wanted);
-        cursor_state_ = wanted;
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
-    shown_ = video;
-    valid_ = true;
+    // The whole frame in one write: one wake-up of the terminal.
+    if (!frame_.empty()) terminal_.write_out(frame_);
 }
 
 // -------------------------------------------------------- TerminalKeyboard
@@ -578,9 +451,9 @@ void TerminalKeyboard::read_input() {
 }
 
 void TerminalKeyboard::serve_signals() {
-    if (const int fd = terminal_.signal_fd(); fd >= 0) {
+    if (terminal_.take_signal_wake()) {
         char drain[64];
-        while (::read(fd, drain, sizeof drain) > 0) {
+        while (::read(terminal_.signal_fd(), drain, sizeof drain) > 0) {
         }
     }
     if (terminal_.take_redraw()) {
@@ -620,7 +493,19 @@ bool TerminalKeyboard::key_ready() const {
 }
 
 std::optional<BiosKey> TerminalKeyboard::poll_key() {
-    if (!key_ready()) pump(0);
+    if (!key_ready()) {
+        // The program looks for waiting keys only to put work off; a look
+        // just after one that found none is answered without asking the
+        // kernel again. A key that comes meanwhile is read at the wait.
+        const auto now = Clock::now();
+        if (now - last_empty_poll_ < kRepollInterval) {
+            serve_signals();
+            expire_escape();
+        } else {
+            pump(0);
+            if (!key_ready()) last_empty_poll_ = now;
+        }
+    }
     if (!key_ready()) return std::nullopt;
     const BiosKey k = keys_.front();
     keys_.pop_front();

@@ -1,12 +1,14 @@
-// The real backends: the program's screen on a terminal through ncursesw,
-// the keyboard read as raw bytes from the terminal and decoded, and the
-// timer from the monotonic clock.
+// The real backends: the program's screen on a terminal, the keyboard read
+// as raw bytes from the terminal and decoded, and the timer from the
+// monotonic clock.
 //
-// Output goes through ncurses (terminfo, colours, cursor, the shell's
-// screen); input bypasses it: the terminal is put in raw mode and its bytes
-// are read with read() and decoded by KeyDecoder, which gives exact control
-// over escape sequences and the lone-ESC timeout.
+// Output is our own cell diff (FrameEncoder) over the terminal's terminfo
+// strings, each frame in one write; input is read raw with read() and
+// decoded by KeyDecoder, which gives exact control over escape sequences,
+// pastes and the lone-ESC timeout.
 #pragma once
+
+#include <termios.h>
 
 #include <chrono>
 #include <deque>
@@ -14,10 +16,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/frame_encoder.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
-
-struct screen;
 
 namespace kalm {
 
@@ -53,6 +54,8 @@ class Terminal {
     int input_fd() const { return input_fd_; }
     // The read end of the signal pipe: readable when a signal came.
     int signal_fd() const;
+    // Whether a signal wrote to that pipe since the last call.
+    bool take_signal_wake();
 
     // Takes note of signals that came (resize, continue after a stop,
     // hang-up, break); returns whether the screen must be drawn anew.
@@ -66,7 +69,10 @@ class Terminal {
 
     // Re-reads the terminal's size after a resize.
     void update_size();
-    ::screen* curses_screen() { return screen_; }
+    const TerminalCaps& caps() const { return caps_; }
+    // Sends bytes to the terminal in one write (nothing once it has gone);
+    // the first also switches to the program's screen.
+    void write_out(std::string_view bytes);
 
   private:
     void set_raw_mode();
@@ -76,11 +82,15 @@ class Terminal {
     bool handle_signals_;
     bool utf8_ = false;
     bool restored_ = false;
+    bool entered_ = false;
     int rows_ = 0;
     int columns_ = 0;
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
-    ::screen* screen_ = nullptr;
+    TerminalCaps caps_;
+    std::string enter_;  // the program's screen, pastes marked
+    std::string leave_;  // colours, cursor, the shell's screen, pastes plain
+    std::string bell_;
+    bool have_shell_modes_ = false;
+    struct termios shell_modes_ {};
 };
 
 class TerminalScreen : public ScreenDevice {
@@ -99,21 +109,12 @@ class TerminalScreen : public ScreenDevice {
     bool fits() const;
 
   private:
-    void show_notice();
-    void draw_cell(int row, int column, Cell cell);
-    void init_colours();
-    int colour_pair(std::uint8_t attr) const;
-
     Terminal& terminal_;
-    VideoMemory shown_;
-    VideoMemory last_;  // what the program presented last
+    FrameEncoder encoder_;
+    std::string frame_;  // the bytes of one frame, written at once
+    VideoMemory last_;   // what the program presented last
     bool have_last_ = false;
-    bool valid_ = false;     // shown_ is what the terminal shows
-    bool notice_ = false;    // the too-small notice is up
-    int cursor_state_ = -1;  // the curses cursor visibility set, -1 unknown
-    bool colour_ = false;
-    bool sixteen_ = false;  // bright foregrounds as colours 8..15
-    bool pair_zero_grey_ = false;
+    bool notice_ = false;  // the too-small notice is up
 };
 
 class TerminalKeyboard : public KeyboardDevice {
@@ -144,6 +145,8 @@ class TerminalKeyboard : public KeyboardDevice {
     KeyDecoder decoder_;
     std::deque<BiosKey> keys_;
     Clock::time_point last_byte_{};
+    static constexpr auto kRepollInterval = std::chrono::microseconds(200);
+    Clock::time_point last_empty_poll_{};
     bool gone_ = false;
     bool break_ = false;
 };

@@ -227,6 +227,8 @@ const Case kCases[] = {
     {"xterm", "\x1b[I", ""},
     {"xterm", "\x1b[99~x", "x"},
     {"xterm", "\x1b[E", ""},
+    // A bracketed paste: its marks around the pasted keys, as typed.
+    {"xterm", "\x1b[200~ab\tc\rd\xc3\xa9\x1b[201~", "<PasteStart>ab<Tab>c<Enter>d\x82<PasteEnd>"},
     // Several keys in one read.
     {"tmux",
      "a\x1b[A\x1bOPb\x1b"

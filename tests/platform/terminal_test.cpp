@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -142,6 +143,57 @@ TEST(TerminalScreen, PresentsOnlyTheCellsThatChanged) {
     EXPECT_LT(pty.take_output().size(), 10u);
 }
 
+// Each write() to a packet socket arrives as one packet: the frames can be
+// counted.
+TEST(TerminalScreen, EachFrameLeavesInOneWrite) {
+    Pty pty(25, 80);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
+    Terminal::Options o = pty_options(pty);
+    o.output_fd = sockets[0];
+    std::vector<std::string> packets;
+    const auto take_packets = [&] {
+        packets.clear();
+        char buffer[65536];
+        while (true) {
+            pollfd p{sockets[1], POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            const ssize_t n = ::recv(sockets[1], buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            packets.emplace_back(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    {
+        Terminal terminal(o);
+        TerminalScreen screen(terminal);
+        VideoMemory video = lettered_screen();
+        // The first frame brings the program's screen with it.
+        screen.present(video);
+        take_packets();
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(packets[0].rfind("\x1b[?1049h", 0), 0u);
+        EXPECT_GT(packets[0].size(), 2000u);
+        for (int i = 0; i < 10; ++i) {
+            for (int c = 0; c < 80; c += 7) video.at((i * 3) % 25, c) = Cell{'#', 0x1F};
+            video.cursor_row = i;
+            screen.present(video);
+            take_packets();
+            EXPECT_EQ(packets.size(), 1u) << "frame " << i;
+        }
+        // Nothing changed: no write at all.
+        screen.present(video);
+        take_packets();
+        EXPECT_TRUE(packets.empty());
+    }
+    // The way out is one write too, with pastes plain again.
+    take_packets();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_NE(packets[0].find("\x1b[?2004l"), std::string::npos);
+    EXPECT_NE(packets[0].find("\x1b[?1049l"), std::string::npos);
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+}
+
 TEST(TerminalScreen, ShowsCodePage437GlyphsAsUnicodeOrAsciiStandIns) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old != nullptr ? old : "C";
@@ -172,20 +224,23 @@ struct ColourCase {
 
 // CGA black, blue, green, cyan, red, magenta, brown, grey are ANSI 0, 4, 2,
 // 6, 1, 5, 3, 7; intensity is a bright colour with 16 colours, bold with 8;
-// without colours a background is reverse video.
+// without colours a background is reverse video. Only what differs from
+// the grey on black before goes out.
 const ColourCase kColourCases[] = {
-    {"xterm-256color", 0x1F, {"[97m", "[44m"}},
-    {"xterm-256color", 0x70, {"[30m", "[47m"}},
-    {"xterm-256color", 0x34, {"[31m", "[46m"}},
-    {"xterm-256color", 0x08, {"[90m", "[40m"}},
-    {"xterm-256color", 0x62, {"[32m", "[43m"}},
-    {"xterm-256color", 0x8E, {"5m", "[93m", "[40m"}},
-    {"screen", 0x1F, {";1m", "[37m", "[44m"}},
-    {"screen", 0x34, {"[31m", "[46m"}, {";1m", "[1m", ";1;"}},
-    {"screen", 0x8E, {"1;5m", "[33m", "[40m"}},
-    {"xterm-mono", 0x1F, {"[1m", "[7m"}},
-    {"xterm-mono", 0x70, {"[7m"}, {"[1m"}},
-    {"xterm-mono", 0x0F, {"[1m"}, {"[7m"}},
+    {"xterm-256color", 0x1F, {"\x1b[97;44m"}},
+    {"xterm-256color", 0x70, {"\x1b[30;47m"}},
+    {"xterm-256color", 0x34, {"\x1b[31;46m"}},
+    {"xterm-256color", 0x08, {"\x1b[90m"}, {"40m"}},
+    {"xterm-256color", 0x62, {"\x1b[32;43m"}},
+    {"xterm-256color", 0x8E, {"\x1b[5;93m"}, {"40m"}},
+    // Without erase in the background colour the blank screen is written
+    // out, and its cursor saved before the first colour.
+    {"screen", 0x1F, {"\x1b[1;37;44m"}},
+    {"screen", 0x34, {"\x1b[31;46m"}, {"\x1b[1;"}},
+    {"screen", 0x8E, {"\x1b[1;5;33;40m"}},
+    {"xterm-mono", 0x1F, {"\x1b[1;7m"}},
+    {"xterm-mono", 0x70, {"\x1b[7m"}, {"1"}},
+    {"xterm-mono", 0x0F, {"\x1b[1m"}, {"7"}},
 };
 
 TEST(TerminalScreen, MapsCgaColoursToAnsiColours) {
