@@ -69,6 +69,11 @@ YesNoAnswer ask_in_box(std::string_view line1, std::string_view line2, std::stri
 void offer_recovery_copy(const std::string& name, std::string& text, LineEnds line_ends) {
     const std::optional<RecoveryCopy> copy = find_recovery_copy(name);
     if (!copy) return;
+    if (copy->text == text) {
+        // Changes undone by hand before the end: the file holds it all.
+        remove_recovery_copy(copy->path);
+        return;
+    }
     const std::string line1 =
         std::string(kRecoveryCopyOf) + name + " from " + time_of_day(copy->time);
     const YesNoAnswer answer = ask_in_box(line1, kRecoveryCopyUnsaved, kUseRecoveryCopy);

@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,14 +46,17 @@ constexpr std::size_t kLongestRun = 20000;
 constexpr unsigned kTerminalGoneOdds = 4000;
 constexpr std::size_t kFaultsShown = 3;
 
-// Becomes nobody when run as root, with the work directory handed over.
-bool drop_root(const std::filesystem::path& work) {
-    if (geteuid() != 0) return true;
+// Shuts the process into the work directory (chroot) as nobody, so that
+// the random file commands can reach nothing else; needs root.
+bool confine(const std::filesystem::path& work) {
+    if (geteuid() != 0) return false;
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) return false;
-    if (chown(work.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return false;
-    return setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
-           setuid(nobody->pw_uid) == 0 && geteuid() != 0;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    return chown(work.c_str(), uid, gid) == 0 && chdir(work.c_str()) == 0 && chroot(".") == 0 &&
+           chdir("/") == 0 && setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 &&
+           geteuid() != 0;
 }
 
 std::vector<BiosKey> keys_of(const KeySequence& sequence) {
@@ -280,28 +284,35 @@ int main(int argc, char** argv) {
                 .string();
         fault_files.push_back({path, std::fopen(path.c_str(), "w")});
     }
-    // The program's files live in a directory of the soak's own, in memory
+    // The program runs shut into a directory of the soak's own, in memory
     // where there is such a place (saves and recovery copies are flushed to
-    // disk, which a soak need not wait for).
+    // disk, which a soak need not wait for); the parent removes it after.
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                            ? "/dev/shm"
                                            : std::filesystem::temp_directory_path();
     const std::filesystem::path work = base / ("kalm-soak-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!kalm::drop_root(work)) {
-        std::fprintf(stderr, "soak: will not run as root without a user nobody to become\n");
+    const pid_t child = fork();
+    if (child < 0) return 2;
+    if (child > 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+    }
+    if (!kalm::confine(work)) {
+        std::fprintf(stderr, "soak: needs root, to shut itself into %s as nobody\n", work.c_str());
         return 2;
     }
-    setenv("TMPDIR", work.c_str(), 1);
-    setenv("KALM_PRINTER", (work / "printer").c_str(), 1);
+    setenv("TMPDIR", "/", 1);
+    setenv("KALM_PRINTER", "/printer", 1);
 
     const auto start = std::chrono::steady_clock::now();
     kalm::Soak soak(seed, std::move(fault_files));
     const bool sound = soak.run(total);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
     const kalm::Tally& t = soak.tally();
     std::printf(
         "soak: seed %u, %zu keys in %.1f s, invariant checked at %zu waits for a command, %zu "

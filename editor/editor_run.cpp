@@ -303,7 +303,8 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view message, std::string_view explanation,
                 std::string_view help_file_name, bool confirm_abandon, bool auto_indent,
                 bool insert, bool text_mode, bool& changed, bool& changed_since_save,
-                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form) {
+                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form,
+                RunFile* final_file) {
     HeapCharge save_slot(sizeof(EditorState));
     const EditorState saved = editor_state();
     EditorState& s = editor_state();
@@ -366,6 +367,7 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
         const bool run_changed_since_save = s.changed_since_save;
         const bool run_aborted = s.aborted;
         const TextPos run_position = s.cursor;
+        if (final_file != nullptr) *final_file = {s.file_name, s.file_form};
         editor_state() = saved;
         if (run_changed) changed = true;
         changed_since_save = run_changed_since_save;

@@ -75,7 +75,12 @@ void edit_in_mode(EditMode mode, std::string_view text, std::string& result_text
 // runs it, hands the text back and restores the EditorState, also when an
 // error escapes (which it then passes on). `changed` is written only when
 // the run changed the text. A text not read from a file has the form of a
-// new one.
+// new one. `final_file`, when given, receives the file the text belongs to
+// at the end (a load or a rename inside the run changes it).
+struct RunFile {
+    std::string file_name;
+    FileForm file_form;
+};
 void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view file_name, std::string_view file_mask,
                 std::string_view status_text, bool show_bottom_line, std::string_view bottom_line,
@@ -83,7 +88,8 @@ void run_editor(EditMode mode, std::string_view text, std::string& result_text,
                 std::string_view message, std::string_view explanation,
                 std::string_view help_file_name, bool confirm_abandon, bool auto_indent,
                 bool insert, bool text_mode, bool& changed, bool& changed_since_save,
-                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form = {});
+                std::uint8_t& exit_status, std::uint16_t& position, const FileForm& file_form = {},
+                RunFile* final_file = nullptr);
 
 // The mark loop the block commands and the external copy use: runs view
 // commands until `terminator` (or "Exit editor", or Enter when Enter ends

@@ -101,7 +101,7 @@ class Replacement {
     }
 
     // Where no temporary file can be made, the text is written over the
-    // file itself, after the backup rule, as the design does it.
+    // file itself, after the backup rule, as a save always did.
     void write_in_place(const ContentWriter& write) {
         if (with_backup_) {
             delete_file(backup_);

@@ -69,8 +69,9 @@ std::string join_path(const std::string& dir, std::string_view name) {
 // The bytes in a new temporary file in dir, flushed to disk; its path, or
 // the error (and nothing left behind).
 KeptFile write_temporary(const std::string& dir, std::string_view name, std::string_view bytes) {
-    std::string path =
-        join_path(dir, "." + std::string(name) + std::string(kTemporaryNameMark) + "XXXXXX");
+    std::string hidden = ".";
+    hidden.append(name).append(kTemporaryNameMark).append("XXXXXX");
+    std::string path = join_path(dir, hidden);
     int fd = -1;
     if (const int error = host_call(HostCall::open, path,
                                     [&] {
@@ -111,7 +112,7 @@ KeptFile keep_new_host_file(const std::string& dir, std::string_view name, std::
     int error = EEXIST;
     for (int n = 0; n <= kLastNumber && error == EEXIST; ++n) {
         std::string final_name(name);
-        if (n > 0) final_name += "." + std::to_string(n);
+        if (n > 0) final_name.append(".").append(std::to_string(n));
         const std::string final_path = join_path(dir, final_name);
         error = place_without_replacing(temporary.path, final_path);
         if (error == 0) {

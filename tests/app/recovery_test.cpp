@@ -147,5 +147,18 @@ TEST(Recovery, AnOlderCopyIsNotOfferedButKept) {
     d.type("<F10>");
 }
 
+// A copy that holds the file's own text has nothing to offer: it goes, and
+// the screens are those of a start without one.
+TEST(Recovery, ACopyEqualToTheFileIsNotOffered) {
+    TestDriver d;
+    leave_copy(d, "old\n");
+    start_past_box(d);
+    EXPECT_EQ(d.dump().find("recovery copy"), std::string::npos) << d.dump();
+    EXPECT_EQ(d.row(2).substr(1, 3), "old");
+    EXPECT_FALSE(std::filesystem::exists(copy_of_notes(d)));
+    d.type("<F10>");
+    EXPECT_TRUE(d.finished());
+}
+
 }  // namespace
 }  // namespace kalm

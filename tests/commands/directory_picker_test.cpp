@@ -294,7 +294,9 @@ TEST(DirectoryPicker, AJumpAmongTheFilesNeverLandsOnADirectory) {
     touch(d, "B.TXT");
     fs::create_directory(d.dir() / "BIN");
     start_picker(d, r);
-    d.type("bb");
+    d.type("b");
+    EXPECT_EQ(selected_name(d), "B.TXT") << d.dump();
+    d.type("b");
     EXPECT_EQ(selected_name(d), "B.TXT") << d.dump();
 }
 

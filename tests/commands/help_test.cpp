@@ -188,6 +188,21 @@ TEST(HelpFile, ShowsTheFileReadOnlyInAWindowOfItsOwn) {
     }
 }
 
+// Without a help file name the file-name dialog asks for the file first.
+TEST(HelpFile, WithoutANameTheDialogAsksForTheFile) {
+    TestDriver d;
+    EditResults r;
+    d.write_file("mine.hlp", kHelpText);
+    start_edit(d, {.text = "abc"}, r);
+    d.type("<Shift-F1>");
+    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    d.type("mine.hlp<Enter>");
+    EXPECT_EQ(d.text(3, 38, 6), " Help ") << d.dump();
+    EXPECT_EQ(d.text(5, 6, 9), "kalm help");
+    d.type("<F10><F10>");
+    EXPECT_TRUE(r.returned);
+}
+
 // Leaving the help file remembers its position; the next view starts there.
 TEST(HelpFile, ReopensWhereItWasLeft) {
     TestDriver d;

@@ -50,7 +50,7 @@ bool screen_shows(const TestDriver& d, const std::string& text) {
     return d.dump().find(text) != std::string::npos;
 }
 
-enum class Operation { save, write_to, startup_copy, rescue };
+enum class Operation { save, write_to, write_to_command, startup_copy, rescue };
 
 // Marks the host path of a temporary file, for faults that hit only it.
 const std::string kTemp(kTemporaryNameMark);
@@ -181,6 +181,52 @@ Scenario write_to_scenario() {
     return s;
 }
 
+// The Write to command over an existing file, with its overwrite question:
+// a failure shows the error, asks for the name again (Esc), and leaves the
+// other file without a backup and the text unsaved under its own name.
+const std::string kWrittenByCommand = "xoriginal\n";  // the target's LF
+
+Scenario write_to_command_scenario() {
+    Scenario s;
+    s.prepare = [](TestDriver& d) {
+        d.write_file("MAIN.C", kOriginal);
+        d.write_file("OTHER.TXT", kOther);
+        test::start_program(d, "MAIN.C");
+        d.type("x<Alt-F>w");
+        d.type("OTHER.TXT<Enter>");
+    };
+    s.act = [](TestDriver& d, const Row& row) {
+        if (!screen_shows(d, "Overwrite (y/n):")) return;
+        inject(row);
+        d.type("y");
+        answer(d, row);
+    };
+    s.check_after = [](TestDriver& d, const Row& row) -> std::string {
+        const Snapshot disk = snapshot_of(d.dir());
+        if (!holds(disk, "MAIN.C", kOriginal)) return "MAIN.C was touched";
+        if (row.completes) {
+            if (disk.size() != 4) return "stray files, or no backup";
+            if (!holds(disk, "OTHER.TXT", kWrittenByCommand)) return "OTHER.TXT is not the text";
+            if (!holds(disk, "OTHER.BAK", kOther)) return "OTHER.BAK is not the old file";
+            return "";
+        }
+        if (disk.size() != 3) return "stray files beside MAIN.C, MAIN.bak and OTHER.TXT";
+        if (!holds(disk, "OTHER.TXT", kOther)) return "OTHER.TXT was touched";
+        if (screen_shows(d, "Press the SPACE bar")) d.type(" ");
+        if (!screen_shows(d, " File name ")) return "the name is not asked again";
+        d.type("<Esc>");
+        d.type("<Esc>");
+        if (!screen_shows(d, "Are you sure (y/n): ")) return "the text counts as saved";
+        return "";
+    };
+    s.check_moment = [](const Snapshot& disk) -> std::string {
+        if (!holds(disk, "MAIN.C", kOriginal)) return "MAIN.C was touched";
+        if (holds(disk, "OTHER.TXT", kOther) || holds(disk, "OTHER.BAK", kOther)) return "";
+        return "neither OTHER.TXT nor OTHER.BAK holds the old file";
+    };
+    return s;
+}
+
 // The start-up copy: MAIN.C copied to MAIN.bak over the backup an earlier
 // session left. A copy that fails ends the program with MAIN.C and the old
 // MAIN.bak as they were.
@@ -296,6 +342,8 @@ Scenario scenario_for(Operation operation) {
             return save_scenario();
         case Operation::write_to:
             return write_to_scenario();
+        case Operation::write_to_command:
+            return write_to_command_scenario();
         case Operation::startup_copy:
             return startup_copy_scenario();
         case Operation::rescue:
@@ -381,6 +429,7 @@ std::vector<Row> fault_matrix() {
     };
     rows.insert(rows.end(), save_backup_rows.begin(), save_backup_rows.end());
     for (const Row& r : rows_for(Operation::write_to, "write to")) rows.push_back(r);
+    for (const Row& r : rows_for(Operation::write_to_command, "Write to")) rows.push_back(r);
     for (const Row& r : rows_for(Operation::startup_copy, "start-up copy")) rows.push_back(r);
     // The rescue asks nothing (no one is there to answer): a failing place
     // is given up for the next one, and only when none takes the text is it
