@@ -35,6 +35,10 @@ constexpr const char* kHelpText =
     "Save, Write as, Change dir, Rename), Ctrl-K L changes the directory.\n"
     "F10 or Ctrl-K D ends editing.\n"
     "\n"
+    "F8 edits another file in a window of its own, F7 copies a block from one.\n"
+    "F1 lists every command with its keys, Shift-F1 shows the help file\n"
+    "kalm.hlp beside the program; man kalm tells the rest.\n"
+    "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
