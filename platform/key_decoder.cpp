@@ -483,7 +483,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<BiosKey>& out) {
 }
 
 void KeyDecoder::timeout(std::vector<BiosKey>& out) {
-    run(true, out);
+    if (!in_paste_) run(true, out);
 }
 
 int KeyDecoder::take_rejected() {
@@ -498,7 +498,11 @@ void KeyDecoder::run(bool final, std::vector<BiosKey>& out) {
         const Step st = decode_one(std::string_view(held_).substr(pos), final);
         if (st.used == 0) break;
         pos += st.used;
-        if (st.key) out.push_back(*st.key);
+        if (st.key) {
+            out.push_back(*st.key);
+            if (st.key->ch == 0 && st.key->scan == bios::kPasteStart) in_paste_ = true;
+            if (st.key->ch == 0 && st.key->scan == bios::kPasteEnd) in_paste_ = false;
+        }
         if (st.rejected) ++rejected_;
     }
     held_.erase(0, pos);

@@ -17,8 +17,10 @@ class KeyDecoder {
     // Decodes what it can of the bytes; an incomplete sequence at the end
     // is kept for the next call.
     void feed(std::string_view bytes, std::vector<BiosKey>& out);
-    // Whether bytes are held back waiting for the rest of a sequence.
-    bool pending() const { return !held_.empty(); }
+    // Whether bytes are held back waiting for the rest of a sequence that
+    // may time out. Inside a paste nothing times out: a paste's end mark
+    // split by a slow line must not turn into keys.
+    bool pending() const { return !held_.empty() && !in_paste_; }
     // No further byte came in time (about 25 ms): a held lone ESC is the Esc
     // key, any other held bytes are decoded as they stand.
     void timeout(std::vector<BiosKey>& out);
@@ -31,6 +33,7 @@ class KeyDecoder {
 
     std::string held_;
     int rejected_ = 0;
+    bool in_paste_ = false;
 };
 
 // All of the bytes, with a timeout at the end.

@@ -373,3 +373,24 @@ TEST(Cp437, CharactersOutsideTheCodePageHaveNoCode) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+// A slow line may split a paste's end mark; inside a paste no timeout cuts
+// it into keys.
+TEST(KeyDecoder, APastesEndMarkSplitByAPauseStaysWhole) {
+    KeyDecoder d;
+    std::vector<BiosKey> out;
+    d.feed("\x1b[200~ab\x1b[20", out);
+    EXPECT_FALSE(d.pending());
+    d.timeout(out);
+    d.feed("1~\x1b", out);
+    // After the paste a lone ESC times out to the Esc key again.
+    EXPECT_TRUE(d.pending());
+    d.timeout(out);
+    EXPECT_EQ(out, parse_key_notation("<PasteStart>ab<PasteEnd><Esc>"));
+}
+
+}  // namespace
+}  // namespace kalm
