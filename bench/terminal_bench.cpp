@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
             if (k.first_ms >= 0) times.push_back(k.first_ms);
             bytes += static_cast<double>(k.bytes);
         }
-        table.row("key to first byte (median, typing)", kLatencyKeys, median(times),
+        table.row("key to first byte (median of typing)", kLatencyKeys, median(times),
                   median(cat_times), bytes / kLatencyKeys);
     }
     key("Enter", "\r", 5);
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
         std::string burst;
         while (burst.size() < kBurstKeys) burst += "the quick brown fox\r";
         const double ms = burst_ms(p.fd, burst, 0, 300);
-        table.row("burst of 20,000 keys (total)", kBurstKeys, ms, cat_burst, -1);
+        table.row("burst of 20000 keys (total)", kBurstKeys, ms, cat_burst, -1);
         table.row("burst: keys per second", kBurstKeys, ms > 0 ? kBurstKeys / ms * 1000 : -1,
                   cat_burst > 0 ? kBurstKeys / cat_burst * 1000 : -1, -1, "keys/s");
     }
