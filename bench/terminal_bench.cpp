@@ -284,18 +284,19 @@ int main(int argc, char** argv) {
     key("End of line", "\x1b[F", 1);
     key("typed at a line's end", "b", 20);
     {
-        // The latency: a character and Backspace in turn at a line's end,
-        // each beside a key typed to cat.
+        // The latency: characters typed at a line's end (a new line every
+        // 40), each beside a key typed to cat.
+        type_key(p.fd, "\r", 60);
         cat_times.clear();
         std::vector<double> times;
         double bytes = 0;
         for (int i = 0; i < kLatencyKeys; ++i) {
             cat_key();
-            const KeyCost k = type_key(p.fd, i % 2 ? "\x7f" : "c", kFrameQuietMs);
+            const KeyCost k = type_key(p.fd, i % 40 == 39 ? "\r" : "c", kFrameQuietMs);
             if (k.first_ms >= 0) times.push_back(k.first_ms);
             bytes += static_cast<double>(k.bytes);
         }
-        table.row("key to first byte (median, char/Backspace)", kLatencyKeys, median(times),
+        table.row("key to first byte (median, typing)", kLatencyKeys, median(times),
                   median(cat_times), bytes / kLatencyKeys);
     }
     key("Enter", "\r", 5);

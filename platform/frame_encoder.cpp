@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp437_table.h"
@@ -306,18 +307,44 @@ void FrameEncoder::reset(std::string& out) {
     pen_known_ = true;
     row_ = column_ = 0;
     // What the cleared terminal shows matches no cell.
-    stale_.set();
+    for (int r = 0; r < kScreenRows; ++r) make_stale(r);
 }
+
+namespace {
+
+bool same_row(const VideoMemory& a, const VideoMemory& b, int row_a, int row_b) {
+    return std::memcmp(&a.cells[static_cast<std::size_t>(row_a) * kScreenColumns],
+                       &b.cells[static_cast<std::size_t>(row_b) * kScreenColumns],
+                       kScreenColumns * sizeof(Cell)) == 0;
+}
+
+std::uint64_t row_hash(const VideoMemory& v, int row) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (int c = 0; c < kScreenColumns; ++c) {
+        const Cell& cell = v.at(row, c);
+        h = (h ^ (cell.ch | cell.attr << 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
 
 void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out) {
     if (caps_.csr.empty() || caps_.il.empty() || caps_.dl.empty()) return;
-    const auto row_of = [](const VideoMemory& v, int r) {
-        return v.cells.begin() + static_cast<std::ptrdiff_t>(r) * kScreenColumns;
-    };
+    // A typed key changes a row or two: nothing can have moved.
+    int changed_rows = 0;
+    for (int r = 0; r < kScreenRows; ++r)
+        changed_rows += row_stale(r) || !same_row(video, shown_, r, r) ? 1 : 0;
+    if (changed_rows < 3) return;
+    // Rows compared by a hash first: six shifts of 25 rows are tried.
+    std::array<std::uint64_t, kScreenRows> new_hash{}, old_hash{};
+    for (int r = 0; r < kScreenRows; ++r) {
+        new_hash[r] = row_hash(video, r);
+        old_hash[r] = row_hash(shown_, r);
+    }
     const auto moved_from = [&](int row, int from) {
-        return from >= 0 && from < kScreenRows && !row_stale(from) &&
-               std::equal(row_of(video, row), row_of(video, row) + kScreenColumns,
-                          row_of(shown_, from));
+        return from >= 0 && from < kScreenRows && new_hash[row] == old_hash[from] &&
+               !row_stale(from) && same_row(video, shown_, row, from);
     };
     const auto cells_to_send = [&](int row) {
         int n = 0;
@@ -358,12 +385,10 @@ void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out)
             return shown_.cells.begin() + static_cast<std::ptrdiff_t>(r) * kScreenColumns;
         };
         std::copy(row(from), row(from) + kScreenColumns, row(to));
-        for (int c = 0; c < kScreenColumns; ++c)
-            stale_[to * kScreenColumns + c] = stale_[from * kScreenColumns + c];
+        stale_[to] = stale_[from];
+        stale_count_[to] = stale_count_[from];
     };
-    const auto blank = [&](int r) {
-        for (int c = 0; c < kScreenColumns; ++c) stale_[r * kScreenColumns + c] = true;
-    };
+    const auto blank = [&](int r) { make_stale(r); };
     if (best_k > 0) {
         for (int r = bottom; r >= top + k; --r) shift(r, r - k);
         for (int r = top; r < top + k; ++r) blank(r);
@@ -395,11 +420,7 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
     const int first_row = row_ >= 0 && row_ < kScreenRows ? row_ : 0;
     for (int i = 0; i < kScreenRows; ++i) {
         const int r = (first_row + i) % kScreenRows;
-        const std::size_t row_start = static_cast<std::size_t>(r) * kScreenColumns;
-        if (!row_stale(r) && std::equal(video.cells.begin() + row_start,
-                                        video.cells.begin() + row_start + kScreenColumns,
-                                        shown_.cells.begin() + row_start))
-            continue;
+        if (!row_stale(r) && same_row(video, shown_, r, r)) continue;
         for (int c = 0; c < kScreenColumns;) {
             const Cell& cell = video.at(r, c);
             if (shows(r, c, cell)) {

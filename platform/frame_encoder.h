@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,14 +75,19 @@ class FrameEncoder {
     std::optional<std::string> horizontal(int from, int to, int row,
                                           const VideoMemory& video) const;
     bool shows(int row, int column, const Cell& cell) const {
-        const int i = row * kScreenColumns + column;
-        return !stale_[i] && shown_.cells[i] == cell;
+        return !stale_[row][column] && shown_.at(row, column) == cell;
     }
-    bool row_stale(int row) const { return ((stale_ >> (row * kScreenColumns)) & kRowMask).any(); }
+    bool row_stale(int row) const { return stale_count_[row] != 0; }
     void show(int row, int column, const Cell& cell) {
-        const int i = row * kScreenColumns + column;
-        stale_[i] = false;
-        shown_.cells[i] = cell;
+        if (stale_[row][column]) {
+            stale_[row][column] = false;
+            --stale_count_[row];
+        }
+        shown_.at(row, column) = cell;
+    }
+    void make_stale(int row) {
+        stale_[row].fill(true);
+        stale_count_[row] = kScreenColumns;
     }
     void put_cell(int row, int column, const VideoMemory& video, std::string& out);
     void set_cursor_visible(bool visible, std::string& out);
@@ -95,9 +99,10 @@ class FrameEncoder {
     int rows_;
     int columns_;
     VideoMemory shown_;
-    std::bitset<kScreenRows * kScreenColumns> stale_;  // shown_ not known there
-    inline static const std::bitset<kScreenRows * kScreenColumns> kRowMask{
-        std::bitset<kScreenRows * kScreenColumns>().set() >> (kScreenRows - 1) * kScreenColumns};
+    // Where shown_ is not known (after a clear, rows scrolled in), and how
+    // many such cells each row has.
+    std::array<std::array<bool, kScreenColumns>, kScreenRows> stale_{};
+    std::array<int, kScreenRows> stale_count_{};
     bool valid_ = false;
     // The terminal's cursor, -1 when unknown (after the last column).
     int row_ = -1;

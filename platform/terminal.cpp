@@ -238,7 +238,7 @@ Terminal::Terminal(const Options& options)
     enter_ = terminfo_string("smcup") + paste_on;
     leave_ = caps_.sgr0 + caps_.cnorm + terminfo_string("rmcup") + paste_off;
     bell_ = terminfo_string("bel");
-    if (bell_.empty()) bell_ = "\a";
+    if (bell_.empty()) bell_.assign(1, '\a');
 
     struct termios modes {};
     const bool have_modes = tcgetattr(input_fd_, &modes) == 0;
@@ -443,6 +443,9 @@ void TerminalKeyboard::read_input() {
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
         keys_.insert(keys_.end(), out.begin(), out.end());
         last_byte_ = Clock::now();
+        // A read that did not fill the buffer took all there was: as good
+        // as a look that found nothing more.
+        if (static_cast<std::size_t>(n) < sizeof buffer) last_empty_poll_ = last_byte_;
         for (int dropped = decoder_.take_rejected(); dropped > 0; --dropped) screen_.beep();
         return;
     }
