@@ -124,6 +124,18 @@ TEST(HelpMenu, F1OnAStartMessageWithoutExplanationOpensTheMenu) {
     EXPECT_TRUE(r.returned);
 }
 
+// A key list's lines have no hot key: letters choose nothing.
+TEST(HelpMenu, LettersChooseNoKeyListLine) {
+    TestDriver d;
+    EditResults r;
+    start_edit(d, help_args(), r);
+    d.type("<F1>cleg");
+    EXPECT_TRUE(shows(d, "Cursor movement")) << d.dump();
+    EXPECT_EQ(d.attr(3, 2), 0x70) << "the bar stays on the first line";
+    d.type("<Esc><Esc><F10>");
+    EXPECT_EQ(r.text, "abc\ndef\nghi");
+}
+
 // Left in a key list closes the help and moves the cursor in the text.
 TEST(HelpMenu, LeftInAKeyListClosesTheHelpAndMovesTheCursor) {
     TestDriver d;
