@@ -68,7 +68,13 @@ std::size_t stack_available() {
     char here = 0;
     const auto low = reinterpret_cast<std::uintptr_t>(base);
     const auto now = reinterpret_cast<std::uintptr_t>(&here);
-    return now > low ? now - low : 0;
+    const std::size_t real = now > low ? now - low : 0;
+    const std::size_t limit = run_state<HeapState>().stack_limit;
+    return limit != 0 ? std::min(real, limit) : real;
+}
+
+void set_stack_limit(std::size_t bytes) {
+    run_state<HeapState>().stack_limit = bytes;
 }
 
 // Only a nearly exhausted real stack refuses; the program's small limits

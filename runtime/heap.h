@@ -15,6 +15,9 @@ constexpr std::size_t kMaxFreeMemory = 65520;
 struct HeapState {
     std::size_t budget = kDefaultHeapBudget;
     std::size_t used = 0;
+    // 0: the real stack is all there is. Tests set a smaller figure to meet
+    // the program's stack refusals, as the budget meets its memory ones.
+    std::size_t stack_limit = 0;
 };
 
 // Free memory as the program sees it: the budget less what is charged,
@@ -53,5 +56,8 @@ class HeapCharge {
 bool stack_below(std::size_t bytes);
 // Free stack in bytes, as far as the program can tell.
 std::size_t stack_available();
+// For tests: the free stack is reported as at most this many bytes (0: no
+// limit).
+void set_stack_limit(std::size_t bytes);
 
 }  // namespace kalm

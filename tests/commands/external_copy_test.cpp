@@ -321,6 +321,34 @@ TEST(NestedRunRescue, AHangUpInTheSaveOnLeavingKeepsTheAuxText) {
     EXPECT_EQ(d.read_file("notes.txt.SAV"), "newold\r\n");
 }
 
+// A stack too short for one more run refuses before anything is opened:
+// the box with the message, then the text and screen exactly as they were.
+TEST(NestedRunStack, AShortStackRefusesWithItsMessageAndChangesNothing) {
+    TestDriver d;
+    EditResults r;
+    d.write_file("other.txt", kOther);
+    start_dialog(
+        d,
+        [&r] {
+            set_stack_limit(16 * 1024);
+            test::run_edit({.text = "abc\ndef\nghi"}, r);
+        },
+        false);
+    const std::string main_screen = d.dump();
+    const std::size_t heap_at_start = heap_available();
+    for (const char* keys : {"<F8>", "<F7>"}) {
+        d.type(keys);
+        EXPECT_TRUE(shows(d, "Not enough stack space")) << keys << "\n" << d.dump();
+        EXPECT_FALSE(shows(d, "-- load file --")) << keys;
+        d.type(" ");
+        EXPECT_EQ(d.dump(), main_screen) << keys;
+        EXPECT_EQ(heap_available(), heap_at_start) << keys;
+    }
+    d.type("<F10>");
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(r.text, "abc\ndef\nghi");
+}
+
 struct NestingLimit {
     std::size_t heap_budget;  // 0: the default
     const char* refusal;
