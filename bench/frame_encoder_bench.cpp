@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/frame_encoder.h"
 #include "platform/terminfo.h"
@@ -61,6 +62,35 @@ void BM_EncodeTypedCharacter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeTypedCharacter);
+
+// The same after the caches were used for something else, as between two
+// keys a user types.
+void BM_EncodeTypedCharacterCold(benchmark::State& state) {
+    FrameEncoder encoder(xterm_caps(), 25, 80);
+    VideoMemory video = text_screen(1);
+    std::string out;
+    encoder.encode(video, out);
+    std::vector<char> other(32 << 20, 1);
+    int column = 40;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < other.size(); i += 64)
+            other[i] = static_cast<char>(other[i] + 1);
+        state.ResumeTiming();
+        video.at(5, column) = Cell{'x', 0x1F};
+        video.at(1, 33) = Cell{static_cast<std::uint8_t>('0' + column % 10), 0x79};
+        video.cursor_row = 5;
+        video.cursor_column = ++column;
+        if (column == 78) {
+            column = 40;
+            for (int c = 41; c < 79; ++c) video.at(5, c) = Cell{' ', 0x1F};
+        }
+        out.clear();
+        encoder.encode(video, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_EncodeTypedCharacterCold);
 
 void BM_EncodePageDown(benchmark::State& state) {
     FrameEncoder encoder(xterm_caps(), 25, 80);

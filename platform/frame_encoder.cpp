@@ -331,11 +331,6 @@ std::uint64_t row_hash(const VideoMemory& v, int row) {
 
 void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out) {
     if (caps_.csr.empty() || caps_.il.empty() || caps_.dl.empty()) return;
-    // A typed key changes a row or two: nothing can have moved.
-    int changed_rows = 0;
-    for (int r = 0; r < kScreenRows; ++r)
-        changed_rows += row_stale(r) || !same_row(video, shown_, r, r) ? 1 : 0;
-    if (changed_rows < 3) return;
     // Rows compared by a hash first: six shifts of 25 rows are tried.
     std::array<std::uint64_t, kScreenRows> new_hash{}, old_hash{};
     for (int r = 0; r < kScreenRows; ++r) {
@@ -399,10 +394,22 @@ void FrameEncoder::scroll_if_cheaper(const VideoMemory& video, std::string& out)
 }
 
 void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
-    if (valid_)
-        scroll_if_cheaper(video, out);
-    else
+    // One look at each row: most frames change a row or two, and then
+    // nothing can have moved.
+    std::array<bool, kScreenRows> changed{};
+    int changed_rows = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+        changed[r] = row_stale(r) || !same_row(video, shown_, r, r);
+        changed_rows += changed[r] ? 1 : 0;
+    }
+    if (!valid_) {
         reset(out);
+        changed.fill(true);
+    } else if (changed_rows >= 3) {
+        scroll_if_cheaper(video, out);
+        for (int r = 0; r < kScreenRows; ++r)
+            changed[r] = row_stale(r) || !same_row(video, shown_, r, r);
+    }
     const bool visible = video.cursor_visible && video.cursor_row >= 0 &&
                          video.cursor_row < kScreenRows && video.cursor_column >= 0;
     const int target_row = visible ? video.cursor_row : -1;
@@ -420,7 +427,7 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
     const int first_row = row_ >= 0 && row_ < kScreenRows ? row_ : 0;
     for (int i = 0; i < kScreenRows; ++i) {
         const int r = (first_row + i) % kScreenRows;
-        if (!row_stale(r) && same_row(video, shown_, r, r)) continue;
+        if (!changed[r]) continue;
         for (int c = 0; c < kScreenColumns;) {
             const Cell& cell = video.at(r, c);
             if (shows(r, c, cell)) {
