@@ -39,9 +39,9 @@ bool sgr_params(const std::string& s, std::string& params) {
                        [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
-void shortest(std::string& best, std::string candidate, bool& have) {
+void shortest(std::string& best, std::string_view candidate, bool& have) {
     if (!have || candidate.size() < best.size()) {
-        best = std::move(candidate);
+        best.assign(candidate);
         have = true;
     }
 }
@@ -195,12 +195,15 @@ const std::string& FrameEncoder::cup(int row, int column) const {
     return s;
 }
 
-// The shortest way along a row from column `from` to `to`.
-std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
-                                                    const VideoMemory& video) const {
-    if (from == to) return std::string();
-    std::string best;
+// The shortest way along a row from column `from` to `to`, into `best`.
+// The candidates are built in buffers kept from frame to frame: a typed
+// key's frame then allocates nothing.
+bool FrameEncoder::horizontal(int from, int to, int row, const VideoMemory& video,
+                              std::string& best) {
+    best.clear();
+    if (from == to) return true;
     bool have = false;
+    std::string& s = scratch_;
     if (!caps_.hpa.empty()) shortest(best, format(Cap::hpa, to), have);
     if (to > from) {
         const int n = to - from;
@@ -209,25 +212,25 @@ std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
         // Writing the cells in between again, when they are what the
         // terminal shows and need no other colour.
         if (n <= kMaxRewrite && valid_ && pen_known_ && row >= 0) {
-            std::string cells;
+            s.clear();
             bool fits = true;
             for (int c = from; c < to && fits; ++c) {
                 const Cell& cell = video.at(row, c);
                 fits = shows(row, c, cell) && pen_of(cell.attr) == pen_;
-                cells += glyph_[cell.ch];
+                s += glyph_[cell.ch];
             }
-            if (fits) shortest(best, cells, have);
+            if (fits) shortest(best, s, have);
         }
     } else {
         const int n = from - to;
         if (!caps_.cub1.empty() && n <= 4) {
-            std::string backs;
-            for (int i = 0; i < n; ++i) backs += caps_.cub1;
-            shortest(best, backs, have);
+            s.clear();
+            for (int i = 0; i < n; ++i) s += caps_.cub1;
+            shortest(best, s, have);
         }
         if (!caps_.cub.empty()) shortest(best, format(Cap::cub, n), have);
         if (!caps_.cr.empty()) {
-            std::string s = caps_.cr;
+            s = caps_.cr;
             if (to > 0) {
                 if (to == 1 && !caps_.cuf1.empty())
                     s += caps_.cuf1;
@@ -239,28 +242,35 @@ std::optional<std::string> FrameEncoder::horizontal(int from, int to, int row,
             if (!s.empty()) shortest(best, s, have);
         }
     }
-    if (!have) return std::nullopt;
-    return best;
+    return have;
 }
 
 // Moves the terminal's cursor to (row, column) the shortest way.
 void FrameEncoder::move_to(int row, int column, const VideoMemory& video, std::string& out) {
     if (row == row_ && column == column_) return;
-    std::string best = cup(row, column);
+    std::string& best = best_move_;
+    best = cup(row, column);
     if (row_ >= 0 && column_ >= 0) {
         bool have = true;
+        std::string& h = along_;
         if (row == row_) {
-            if (auto h = horizontal(column_, column, row, video)) shortest(best, *h, have);
+            if (horizontal(column_, column, row, video, h)) shortest(best, h, have);
         } else {
-            if (auto h = horizontal(column_, column, -1, video)) {
-                if (!caps_.vpa.empty()) shortest(best, format(Cap::vpa, row) + *h, have);
+            if (horizontal(column_, column, -1, video, h)) {
+                std::string& s = vertical_;
+                if (!caps_.vpa.empty()) {
+                    s = format(Cap::vpa, row);
+                    s += h;
+                    shortest(best, s, have);
+                }
                 // A step or two up or down.
                 const int down = row - row_;
                 const std::string& step = down > 0 ? caps_.cud1 : caps_.cuu1;
                 if (std::abs(down) <= 2 && !step.empty()) {
-                    std::string s = step;
+                    s = step;
                     if (std::abs(down) == 2) s += step;
-                    shortest(best, s + *h, have);
+                    s += h;
+                    shortest(best, s, have);
                 }
             }
         }

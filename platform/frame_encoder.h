@@ -71,9 +71,8 @@ class FrameEncoder {
     void scroll_if_cheaper(const VideoMemory& video, std::string& out);
     void move_to(int row, int column, const VideoMemory& video, std::string& out);
     // The shortest way along a row; row -1 when the cells are not to be
-    // written again on the way. Nothing when the terminal has no way.
-    std::optional<std::string> horizontal(int from, int to, int row,
-                                          const VideoMemory& video) const;
+    // written again on the way. False when the terminal has no way.
+    bool horizontal(int from, int to, int row, const VideoMemory& video, std::string& best);
     bool shows(int row, int column, const Cell& cell) const {
         return !stale_[row][column] && shown_.at(row, column) == cell;
     }
@@ -118,6 +117,8 @@ class FrameEncoder {
     bool saved_pen_known_ = false;
     mutable std::array<std::array<std::string, kCachedValues>, 5> cached_;
     mutable std::array<std::string, kScreenRows * kScreenColumns> cached_cup_;
+    // Kept between frames for their capacity.
+    std::string best_move_, along_, vertical_, scratch_;
 };
 
 }  // namespace kalm

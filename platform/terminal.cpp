@@ -439,7 +439,8 @@ void TerminalKeyboard::read_input() {
     char buffer[4096];
     const ssize_t n = ::read(terminal_.input_fd(), buffer, sizeof buffer);
     if (n > 0) {
-        std::vector<BiosKey> out;
+        std::vector<BiosKey>& out = decoded_;
+        out.clear();
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
         keys_.insert(keys_.end(), out.begin(), out.end());
         last_byte_ = Clock::now();

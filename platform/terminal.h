@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/frame_encoder.h"
 #include "platform/key_decoder.h"
@@ -144,6 +145,7 @@ class TerminalKeyboard : public KeyboardDevice {
     TerminalScreen& screen_;
     KeyDecoder decoder_;
     std::deque<BiosKey> keys_;
+    std::vector<BiosKey> decoded_;  // kept for its capacity
     Clock::time_point last_byte_{};
     static constexpr auto kRepollInterval = std::chrono::microseconds(200);
     Clock::time_point last_empty_poll_{};
