@@ -399,11 +399,13 @@ void TerminalScreen::refresh() {
 void TerminalScreen::present(const VideoMemory& video) {
     if (terminal_.hung_up()) return;
     if (terminal_.take_redraw()) invalidate();
-    last_ = video;
-    have_last_ = true;
     frame_.clear();
     if (!fits()) {
-        if (notice_) return;
+        if (notice_) {
+            last_ = video;
+            have_last_ = true;
+            return;
+        }
         encoder_.encode_notice(kTooSmallNotice, frame_);
         notice_ = true;
     } else {
@@ -411,6 +413,9 @@ void TerminalScreen::present(const VideoMemory& video) {
     }
     // The whole frame in one write: one wake-up of the terminal.
     if (!frame_.empty()) terminal_.write_out(frame_);
+    // Kept for a redraw; copied after the write, which the user waits for.
+    last_ = video;
+    have_last_ = true;
 }
 
 // -------------------------------------------------------- TerminalKeyboard
