@@ -31,8 +31,13 @@ struct BigDirectory {
         : path(std::filesystem::temp_directory_path() /
                ("kalm_picker_bench_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path);
-        for (int i = 0; i < kFiles; ++i)
-            std::ofstream(path / ("F" + std::to_string(1000000 + (i * 7919) % kFiles) + ".TXT"));
+        for (int i = 0; i < kFiles; ++i) {
+            // Appended piece by piece: GCC 12 warns falsely about "F" + string.
+            std::string name = std::to_string(1000000 + (i * 7919) % kFiles);
+            name.insert(0, 1, 'F');
+            name += ".TXT";
+            std::ofstream(path / name);
+        }
     }
     ~BigDirectory() { std::filesystem::remove_all(path); }
     std::filesystem::path path;

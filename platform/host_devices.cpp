@@ -83,9 +83,9 @@ std::optional<std::string> find_lpr() {
     std::string_view rest = path ? path : "/usr/bin:/bin";
     while (true) {
         const auto colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/lpr";
+        const std::string_view dir = rest.substr(0, colon);
+        std::string candidate(dir.empty() ? std::string_view(".") : dir);
+        candidate += "/lpr";
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)

@@ -72,7 +72,11 @@ bool has_wildcard(std::string_view s) {
 }
 
 std::string join(const std::string& dir, std::string_view name) {
-    return dir == "/" ? "/" + std::string(name) : dir + "/" + std::string(name);
+    // Appended piece by piece: GCC 12 warns falsely about string + literal.
+    std::string path = dir == "/" ? std::string() : dir;
+    path += '/';
+    path += name;
+    return path;
 }
 
 std::string parent_of(const std::string& dir) {
