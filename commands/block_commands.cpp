@@ -6,6 +6,7 @@
 
 #include "commands/blocks.h"
 #include "commands/file_actions.h"
+#include "commands/file_window.h"
 #include "commands/search_replace.h"
 #include "dialogs/prompts.h"
 #include "editor/display.h"
@@ -194,8 +195,7 @@ std::uint8_t in_case(std::uint8_t letter, std::uint8_t b) {
 void change_case_for_block() {
     EditorState& s = state();
     s.block_hidden = false;
-    s.changed = true;
-    s.changed_since_save = true;
+    mark_changed();
     if (s.redisplay_pending) redraw_window();
     std::uint8_t letter = 0;
     while (letter == 0) {
@@ -265,12 +265,9 @@ void block_command(CommandId command) {
 }
 
 void edit_paste_buffer() {
-    const ScreenState& sc = screen_state();
     std::string text = paste_buffer_as_string();
     HeapCharge copy_charge(text.size() + 1);
-    open_window(3, sc.screen_rows - 3, 5, sc.screen_columns - 5, 0x07, true,
-                temporary_window_number(), 0x07, kEditPasteBufferTitle);
-    clear_window();
+    open_run_window(kEditPasteBufferTitle);
     std::string result;
     try {
         edit_string(text, result);

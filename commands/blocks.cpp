@@ -9,12 +9,6 @@
 namespace kalm {
 namespace {
 
-void mark_changed() {
-    EditorState& s = editor_state();
-    s.changed = true;
-    s.changed_since_save = true;
-}
-
 // Removes the block [start, end) with the cursor and the window's top line
 // kept on the text they showed.
 void remove_block(TextPos start, TextPos end) {

@@ -38,12 +38,10 @@ void aux_edit() {
 
 void copy_block_from_file() {
     if (run_on_chosen_file(EditMode::external_copy_twice, kExternalCopyTitle).cancelled) return;
-    EditorState& s = editor_state();
     // The cursor stays in front of the copy; the block keeps its offsets.
     paste_at_cursor();
-    s.changed = true;
-    s.changed_since_save = true;
-    if (s.text_mode) reflow_current_paragraph();
+    mark_changed();
+    if (editor_state().text_mode) reflow_current_paragraph();
 }
 
 }  // namespace kalm

@@ -230,8 +230,7 @@ bool rename_action() {
     EditorState& s = editor_state();
     const ActionWindows windows;
     // Saved under the new name later, never renamed on the disk.
-    s.changed = true;
-    s.changed_since_save = true;
+    mark_changed();
     return ask_file_name(s.file_mask, s.file_name, kFileNameTitle, true, FileNameKind::file_name);
 }
 

@@ -34,9 +34,7 @@ void open_dialog_box(std::string_view title) {
 // compares them, so a listed name with letters beyond ASCII is kept as it
 // is. A slash stands for a backslash.
 std::string folded_entry(const char* entry) {
-    std::string s(entry);
-    for (char& c : s) c = dos_upper_char(c == '/' ? '\\' : c);
-    return s;
+    return dos_upper(entry);
 }
 
 bool names_no_drive(std::string_view entry) {

@@ -11,12 +11,6 @@ namespace {
 
 constexpr char kBackslash = '\\';
 
-std::string dos_upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = dos_upper_char(c == '/' ? kBackslash : c);
-    return u;
-}
-
 // The components of a path below its drive, empty ones dropped.
 void append_components(std::string_view path, std::vector<std::string>& into) {
     std::size_t from = 0;
@@ -38,6 +32,12 @@ void append_components(std::string_view path, std::vector<std::string>& into) {
 }
 
 }  // namespace
+
+std::string dos_upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = dos_upper_char(c == '/' ? kBackslash : c);
+    return u;
+}
 
 bool is_file_pattern(std::string_view name) {
     if (name.empty()) return false;

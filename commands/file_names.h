@@ -8,6 +8,10 @@
 
 namespace kalm {
 
+// The name with a..z in capitals (as the file system compares names) and
+// each slash a backslash.
+std::string dos_upper(std::string_view s);
+
 // Not empty, and ends with a backslash or a colon, or holds '*' or '?'.
 bool is_file_pattern(std::string_view name);
 

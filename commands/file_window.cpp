@@ -43,13 +43,6 @@ bool choose_and_load(const FileWindowRequest& request, std::string& name, Loaded
     return loaded_one;
 }
 
-void open_run_window(std::string_view title) {
-    const ScreenState& sc = screen_state();
-    open_window(3, sc.screen_rows - 3, 5, sc.screen_columns - 5, kRunWindowAttribute, true,
-                temporary_window_number(), kRunWindowAttribute, title);
-    clear_window();
-}
-
 // Saves an auxiliary text on leaving. The save dialog proposes the name
 // (given as its mask too); while the save fails or is cancelled the user is
 // asked whether to give the changes up.
@@ -89,6 +82,13 @@ void save_or_rescue(RunFile& file, std::string_view text, std::uint16_t position
 }
 
 }  // namespace
+
+void open_run_window(std::string_view title) {
+    const ScreenState& sc = screen_state();
+    open_window(3, sc.screen_rows - 3, 5, sc.screen_columns - 5, kRunWindowAttribute, true,
+                temporary_window_number(), kRunWindowAttribute, title);
+    clear_window();
+}
 
 FileWindowResult edit_file_in_window(const FileWindowRequest& request) {
     FileWindowResult result;

@@ -32,6 +32,10 @@ struct FileWindowResult {
     bool changed = false;
 };
 
+// Opens and clears the framed window of rows 3..screen rows - 3 and columns
+// 5..screen columns - 5 that a nested run works in; the caller removes it.
+void open_run_window(std::string_view title);
+
 // Refuses with 1205, 1010 or 1002 (in that order) when the run could not
 // be carried; otherwise loads the file, runs the nested run in a window of
 // rows 3..screen rows - 3 and columns 5..screen columns - 5, and closes it.

@@ -361,8 +361,7 @@ void replace_occurrences() {
     bool prompting = to_lower_case(static_cast<std::uint8_t>(st.replace_answer[0])) != kNoLetter;
     TextPos return_position = s.cursor;
     grow_text_block();
-    s.changed = true;
-    s.changed_since_save = true;
+    mark_changed();
     const std::string old_text(search_text());
     const std::string new_text(replacement_text());
     const SearchPattern pattern(old_text);

@@ -13,6 +13,12 @@ TextBuffer& editor_text() {
     return *editor_state().text;
 }
 
+void mark_changed() {
+    EditorState& s = editor_state();
+    s.changed = true;
+    s.changed_since_save = true;
+}
+
 int cursor_screen_row() {
     return screen_state().cursor_row;
 }

@@ -90,6 +90,8 @@ struct EditorState {
 EditorState& editor_state();
 // The current run's text; the record must have one.
 TextBuffer& editor_text();
+// The text differs from its file and from what the run was given.
+void mark_changed();
 
 // The screen row of the cursor (the window layer's cursor row) and the
 // current line number: top_line_number + (cursor row - window top text row).

@@ -20,12 +20,6 @@ std::uint8_t byte_at(TextPos p) {
     return editor_text().at(p);
 }
 
-void mark_changed() {
-    EditorState& s = state();
-    s.changed = true;
-    s.changed_since_save = true;
-}
-
 // The end of the word (or of the run of separators) at p: word characters
 // forward, else everything up to a word character or a line break.
 TextPos word_range_end(TextPos p) {
