@@ -41,13 +41,23 @@ void BM_CompareScreens(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareScreens);
 
-void BM_EncodeTypedCharacter(benchmark::State& state) {
+// One typed character's frame: the character, the column digit and the
+// cursor. With cold, the caches are used for something else before each
+// frame, as between two keys a user types.
+void encode_typed_characters(benchmark::State& state, bool cold) {
     FrameEncoder encoder(xterm_caps(), 25, 80);
     VideoMemory video = text_screen(1);
     std::string out;
     encoder.encode(video, out);
+    std::vector<char> other(cold ? 32 << 20 : 0, 1);
     int column = 40;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64)
+                other[i] = static_cast<char>(other[i] + 1);
+            state.ResumeTiming();
+        }
         video.at(5, column) = Cell{'x', 0x1F};
         video.at(1, 33) = Cell{static_cast<std::uint8_t>('0' + column % 10), 0x79};
         video.cursor_row = 5;
@@ -61,34 +71,14 @@ void BM_EncodeTypedCharacter(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
 }
+
+void BM_EncodeTypedCharacter(benchmark::State& state) {
+    encode_typed_characters(state, false);
+}
 BENCHMARK(BM_EncodeTypedCharacter);
 
-// The same after the caches were used for something else, as between two
-// keys a user types.
 void BM_EncodeTypedCharacterCold(benchmark::State& state) {
-    FrameEncoder encoder(xterm_caps(), 25, 80);
-    VideoMemory video = text_screen(1);
-    std::string out;
-    encoder.encode(video, out);
-    std::vector<char> other(32 << 20, 1);
-    int column = 40;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < other.size(); i += 64)
-            other[i] = static_cast<char>(other[i] + 1);
-        state.ResumeTiming();
-        video.at(5, column) = Cell{'x', 0x1F};
-        video.at(1, 33) = Cell{static_cast<std::uint8_t>('0' + column % 10), 0x79};
-        video.cursor_row = 5;
-        video.cursor_column = ++column;
-        if (column == 78) {
-            column = 40;
-            for (int c = 41; c < 79; ++c) video.at(5, c) = Cell{' ', 0x1F};
-        }
-        out.clear();
-        encoder.encode(video, out);
-        benchmark::DoNotOptimize(out.data());
-    }
+    encode_typed_characters(state, true);
 }
 BENCHMARK(BM_EncodeTypedCharacterCold);
 

@@ -18,17 +18,8 @@ using test::start_edit_in;
 using test::text_now;
 using test::trimmed;
 
-struct PasteCase {
-    const char* what;
-    const char* text;
-    const char* keys;
-    const char* expected;  // the text afterwards
-    int line;              // the cursor afterwards
-    int column;
-};
-
 TEST(Paste, GoesIntoTheTextExactlyAsPasted) {
-    const PasteCase cases[] = {
+    const test::EntryCase cases[] = {
         {"indented lines keep their own indent, none is added", "    abc\nend",
          "<End><PasteStart>\r    one\r\ttwo\r<PasteEnd>", "    abc\n    one\n\ttwo\n\nend", 4, 1},
         {"CR LF and CR are line ends", "", "<PasteStart>a\r\nb\rc\nd<PasteEnd>", "a\nb\nc\nd", 4,
@@ -41,16 +32,7 @@ TEST(Paste, GoesIntoTheTextExactlyAsPasted) {
         {"an empty paste changes nothing", "abc", "<PasteStart><PasteEnd>", "abc", 1, 1},
         {"editing goes on after it", "", "<PasteStart>ab\r<PasteEnd>x<Enter>", "ab\nx\n", 3, 1},
     };
-    for (const PasteCase& c : cases) {
-        TestDriver d;
-        EditResults r;
-        start_edit(d, {.text = c.text}, r);
-        d.type(c.keys);
-        EXPECT_EQ(text_now(), c.expected) << c.what;
-        EXPECT_EQ(shown_line(d), c.line) << c.what;
-        EXPECT_EQ(shown_column(d), c.column) << c.what;
-        EXPECT_EQ(check_invariant(), "") << c.what;
-    }
+    test::expect_entries(cases, std::size(cases));
 }
 
 TEST(Paste, FortyLinesComeInOneStepAndOneRedraw) {

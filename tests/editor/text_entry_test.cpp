@@ -12,6 +12,8 @@ namespace kalm {
 namespace {
 
 using test::EditResults;
+using test::EntryCase;
+using test::expect_entries;
 using test::inner_row;
 using test::numbered_lines;
 using test::shown_column;
@@ -19,47 +21,6 @@ using test::shown_line;
 using test::start_edit;
 using test::text_now;
 using test::trimmed;
-
-struct EntryCase {
-    const char* what;
-    const char* text;
-    const char* keys;
-    const char* expected;  // the text afterwards
-    int line;              // the cursor afterwards
-    int column;
-};
-
-void expect_entries(const EntryCase* cases, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const EntryCase& c = cases[i];
-        TestDriver d;
-        EditResults r;
-        start_edit(d, {.text = c.text}, r);
-        d.type(c.keys);
-        EXPECT_EQ(text_now(), c.expected) << c.what;
-        EXPECT_EQ(shown_line(d), c.line) << c.what;
-        EXPECT_EQ(shown_column(d), c.column) << c.what;
-        EXPECT_EQ(check_invariant(), "") << c.what;
-        // The screen shows the text as it now stands.
-        std::string text = c.expected;
-        std::size_t start = 0;
-        for (int row = 2; row <= 22 && start <= text.size(); ++row) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            std::string line = text.substr(start, end - start);
-            std::string shown_line_text;
-            for (char ch : line) {
-                if (ch == '\t') {
-                    shown_line_text.resize((shown_line_text.size() / 8 + 1) * 8, ' ');
-                } else {
-                    shown_line_text += ch;
-                }
-            }
-            EXPECT_EQ(trimmed(inner_row(d, row)), trimmed(shown_line_text))
-                << c.what << ", row " << row;
-            start = end + 1;
-        }
-    }
-}
 
 TEST(TextEntry, TypingInInsertAndOverwriteMode) {
     const EntryCase cases[] = {
