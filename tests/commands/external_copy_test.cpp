@@ -91,6 +91,25 @@ TEST_F(NestedRun, AuxEditOfANewFileIsSavedOnLeaving) {
     EXPECT_EQ(outer_text(), "abc\ndef\nghi");
 }
 
+// A file loaded with F3 inside the aux run is the one saved on leaving;
+// the file the run started on keeps its text.
+TEST_F(NestedRun, AuxEditSavesUnderTheNameItEndsWith) {
+    d.write_file("other.txt", kOther);
+    d.write_file("third.txt", "3rd\n");
+    start();
+    d.type("<F8><Enter>other.txt<Enter>");
+    ASSERT_TRUE(nested_open()) << d.dump();
+    d.type("<F3>third.txt<Enter>");
+    EXPECT_EQ(nested_row(5), "3rd") << d.dump();
+    d.type("x<F10>");
+    EXPECT_TRUE(shows(d, "\\THIRD.TXT")) << d.dump();
+    d.type("<Enter>");
+    EXPECT_FALSE(nested_open()) << d.dump();
+    EXPECT_EQ(d.read_file("third.txt"), "x3rd\n");
+    EXPECT_EQ(d.read_file("other.txt"), kOther);
+    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+}
+
 // An existing file left unchanged is not written; its position is
 // remembered and the next F8 opens it there.
 TEST_F(NestedRun, AuxEditWithoutChangesWritesNothingAndRemembersThePosition) {
