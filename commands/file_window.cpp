@@ -1,11 +1,11 @@
 #include "commands/file_window.h"
 
-#include <algorithm>
 #include <string>
 
 #include "commands/file_actions.h"
 #include "dialogs/prompts.h"
 #include "editor/editor_run.h"
+#include "editor/text_mode.h"
 #include "files/whole_file.h"
 #include "platform/host_files.h"
 #include "platform/platform.h"
@@ -69,7 +69,7 @@ void save_or_rescue(RunFile& file, std::string_view text, std::uint16_t position
         save_on_leaving(file, text, position);
     } catch (const TerminalGone&) {
         std::string kept(text);
-        std::replace(kept.begin(), kept.end(), static_cast<char>(kSoftBreak), ' ');
+        soften_breaks(kept);
         LineEnds line_ends = LineEnds::lf;
         try {
             line_ends = line_ends_of_file(name);

@@ -10,6 +10,7 @@
 #include "editor/recovery.h"
 #include "editor/start_message.h"
 #include "editor/text_entry.h"
+#include "editor/text_mode.h"
 #include "keyboard/command_ids.h"
 #include "keyboard/keyboard.h"
 #include "platform/bios_keys.h"
@@ -28,11 +29,6 @@ constexpr std::string_view kExternalCopyMark = "External copy, Mark block";
 struct RescueState {
     std::vector<RescuedText> texts;
 };
-
-// Text mode's soft breaks read as the blanks they replaced.
-void soften_breaks(std::string& text) {
-    std::replace(text.begin(), text.end(), static_cast<char>(kSoftBreak), ' ');
-}
 
 // Where the cursor row stands in the window, for the next run's placement.
 void remember_cursor_row() {

@@ -1,5 +1,6 @@
 #include "editor/recovery.h"
 
+#include "editor/text_mode.h"
 #include "files/recovery_copy.h"
 #include "platform/platform.h"
 #include "runtime/machine.h"
@@ -15,7 +16,9 @@ void forget(RecoveryRun& run) {
 // The run's copy belongs to the file it edits now: the file commands may
 // have put another file into the run, or named its text.
 void follow_file(RecoveryRun& run, const EditorState& s) {
-    const std::string& name = mode_edits(s.mode) ? s.file_name : std::string();
+    // Both branches lvalues: no copy of the name at every idle check.
+    static const std::string kNoFile;
+    const std::string& name = mode_edits(s.mode) ? s.file_name : kNoFile;
     if (name == run.file_name) return;
     forget(run);
     run.file_name = name;
@@ -97,8 +100,7 @@ void bring_recovery_copy_up_to_date() {
     if (run == nullptr) return;
     const EditorState& s = editor_state();
     std::string text = s.text->str();
-    for (char& c : text)
-        if (c == static_cast<char>(kSoftBreak)) c = ' ';
+    soften_breaks(text);
     // A copy that cannot be written is tried again after as many changes,
     // or at the next quiet spell: never at every key.
     run->copied_revision = s.text->revision();

@@ -1,5 +1,6 @@
 #include "editor/text_mode.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/display.h"
@@ -66,6 +67,10 @@ void reflow_all() {
     TextPos p = s.text_start;
     while (p < s.text_end) p = reflow_paragraph(p);
     move_cursor_to(cursor);
+}
+
+void soften_breaks(std::string& text) {
+    std::replace(text.begin(), text.end(), static_cast<char>(kSoftBreak), ' ');
 }
 
 void remove_soft_breaks() {

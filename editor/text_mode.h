@@ -2,6 +2,8 @@
 // place of the blank), re-wrapped as the text changes.
 #pragma once
 
+#include <string>
+
 #include "editor/text_buffer.h"
 
 namespace kalm {
@@ -14,6 +16,9 @@ TextColumn wrap_width();
 TextPos reflow_paragraph(TextPos p);
 void reflow_all();
 void remove_soft_breaks();
+// A copy of the text leaving the editor: soft breaks read as the blanks
+// they replaced.
+void soften_breaks(std::string& text);
 // Re-wraps the paragraph from the display line before the cursor's; true
 // when that changed a break.
 bool reflow_current_paragraph();

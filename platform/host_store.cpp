@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host_calls.h"
+#include "platform/host_names.h"
 
 namespace kalm {
 namespace {
@@ -59,19 +60,12 @@ void sync_directory(const std::string& dir) {
     ::close(fd);
 }
 
-std::string join_path(const std::string& dir, std::string_view name) {
-    std::string p = dir;
-    if (p.empty() || p.back() != '/') p += '/';
-    p += name;
-    return p;
-}
-
 // The bytes in a new temporary file in dir, flushed to disk; its path, or
 // the error (and nothing left behind).
 KeptFile write_temporary(const std::string& dir, std::string_view name, std::string_view bytes) {
     std::string hidden = ".";
     hidden.append(name).append(kTemporaryNameMark).append("XXXXXX");
-    std::string path = join_path(dir, hidden);
+    std::string path = host::join(dir, hidden);
     int fd = -1;
     if (const int error = host_call(HostCall::open, path,
                                     [&] {
@@ -113,7 +107,7 @@ KeptFile keep_new_host_file(const std::string& dir, std::string_view name, std::
     for (int n = 0; n <= kLastNumber && error == EEXIST; ++n) {
         std::string final_name(name);
         if (n > 0) final_name.append(".").append(std::to_string(n));
-        const std::string final_path = join_path(dir, final_name);
+        const std::string final_path = host::join(dir, final_name);
         error = place_without_replacing(temporary.path, final_path);
         if (error == 0) {
             sync_directory(dir);
@@ -126,7 +120,9 @@ KeptFile keep_new_host_file(const std::string& dir, std::string_view name, std::
 
 int replace_host_file(const std::string& path, std::string_view bytes) {
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const KeptFile temporary = write_temporary(dir, name, bytes);
     if (temporary.error != 0) return temporary.error;
