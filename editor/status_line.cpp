@@ -1,6 +1,7 @@
 // The status line on the window's first row and the message line on its
 // last row.
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,10 @@ class StatusWriter {
 
 // An unsigned number, left-aligned in a field of five.
 void put_number(unsigned n) {
-    std::string text = std::to_string(n);
-    text.resize(std::max<std::size_t>(text.size(), 5), ' ');
-    put_string(text);
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    while (end - text < 5) *end++ = ' ';
+    put_string(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr std::array<int, 8> kAnsiOfCga = {0, 4, 2, 6, 1, 5, 3, 7};
 // A forward gap this short may be crossed by writing its cells again.
 constexpr int kMaxRewrite = 8;
+const std::string kResetParams = "0";
 
 std::string utf8_of(char32_t c) {
     std::string s;
@@ -37,13 +38,6 @@ bool sgr_params(const std::string& s, std::string& params) {
     params = s.substr(2, s.size() - 3);
     return std::all_of(params.begin(), params.end(),
                        [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
-}
-
-void shortest(std::string& best, std::string_view candidate, bool& have) {
-    if (!have || candidate.size() < best.size()) {
-        best.assign(candidate);
-        have = true;
-    }
 }
 
 }  // namespace
@@ -108,6 +102,15 @@ FrameEncoder::FrameEncoder(TerminalCaps caps, int rows, int columns)
         if (!sgr_params(caps_.foreground[i], p)) merge_sgr_ = false;
     for (int i = 0; i < 8 && caps_.colours > 0; ++i)
         if (!sgr_params(caps_.background[i], p)) merge_sgr_ = false;
+    if (merge_sgr_) {
+        sgr_params(caps_.bold, bold_params_);
+        sgr_params(caps_.blink, blink_params_);
+        sgr_params(caps_.reverse, reverse_params_);
+        for (int i = 0; i < caps_.colours; ++i) sgr_params(caps_.foreground[i], foreground_params_[i]);
+        for (int i = 0; i < 8 && caps_.colours > 0; ++i)
+            sgr_params(caps_.background[i], background_params_[i]);
+    }
+    for (int a = 0; a < 256; ++a) pens_[a] = compute_pen(static_cast<std::uint8_t>(a));
 }
 
 void FrameEncoder::set_size(int rows, int columns) {
@@ -116,7 +119,7 @@ void FrameEncoder::set_size(int rows, int columns) {
     valid_ = false;
 }
 
-Pen FrameEncoder::pen_of(std::uint8_t attr) const {
+Pen FrameEncoder::compute_pen(std::uint8_t attr) const {
     Pen p;
     const bool intense = (attr & 0x08) != 0;
     const int background = (attr >> 4) & 0x07;
@@ -145,20 +148,19 @@ void FrameEncoder::set_pen(const Pen& p, std::string& out) {
     const bool foreground = p.foreground >= 0 && (reset || p.foreground != pen_.foreground);
     const bool background = p.background >= 0 && (reset || p.background != pen_.background);
     if (merge_sgr_) {
-        std::string params = reset ? "0" : "";
-        std::string piece;
-        const auto add = [&](const std::string& s) {
-            sgr_params(s, piece);
-            if (!params.empty()) params += ';';
-            params += piece;
-        };
-        if (wanted(p.bold, pen_.bold)) add(caps_.bold);
-        if (wanted(p.blink, pen_.blink)) add(caps_.blink);
-        if (wanted(p.reverse, pen_.reverse)) add(caps_.reverse);
-        if (foreground) add(caps_.foreground[p.foreground]);
-        if (background) add(caps_.background[p.background]);
         out += "\x1b[";
-        out += params;
+        bool first = true;
+        const auto add = [&](const std::string& params) {
+            if (!first) out += ';';
+            out += params;
+            first = false;
+        };
+        if (reset) add(kResetParams);
+        if (wanted(p.bold, pen_.bold)) add(bold_params_);
+        if (wanted(p.blink, pen_.blink)) add(blink_params_);
+        if (wanted(p.reverse, pen_.reverse)) add(reverse_params_);
+        if (foreground) add(foreground_params_[p.foreground]);
+        if (background) add(background_params_[p.background]);
         out += 'm';
     } else {
         if (reset) out += caps_.sgr0;
@@ -195,41 +197,46 @@ const std::string& FrameEncoder::cup(int row, int column) const {
     return s;
 }
 
-// The shortest way along a row from column `from` to `to`, into `best`.
-// The candidates are built in buffers kept from frame to frame: a typed
-// key's frame then allocates nothing.
-bool FrameEncoder::horizontal(int from, int to, int row, const VideoMemory& video,
-                              std::string& best) {
-    best.clear();
-    if (from == to) return true;
-    bool have = false;
-    std::string& s = scratch_;
-    if (!caps_.hpa.empty()) shortest(best, format(Cap::hpa, to), have);
+// The shortest way along a row from column `from` to `to`, or nothing when
+// the terminal has no way. The candidates that are not cached sequences are
+// built in buffers kept from frame to frame: a typed key's frame then
+// allocates nothing. Of two as short, the first found is taken.
+std::optional<std::string_view> FrameEncoder::horizontal(int from, int to, int row,
+                                                         const VideoMemory& video) {
+    if (from == to) return std::string_view();
+    std::optional<std::string_view> best;
+    const auto consider = [&best](std::string_view candidate) {
+        if (!best || candidate.size() < best->size()) best = candidate;
+    };
+    if (!caps_.hpa.empty()) consider(format(Cap::hpa, to));
     if (to > from) {
         const int n = to - from;
-        if (n == 1 && !caps_.cuf1.empty()) shortest(best, caps_.cuf1, have);
-        if (!caps_.cuf.empty()) shortest(best, format(Cap::cuf, n), have);
+        if (n == 1 && !caps_.cuf1.empty()) consider(caps_.cuf1);
+        if (!caps_.cuf.empty()) consider(format(Cap::cuf, n));
         // Writing the cells in between again, when they are what the
         // terminal shows and need no other colour.
         if (n <= kMaxRewrite && valid_ && pen_known_ && row >= 0) {
+            std::string& s = scratch_;
             s.clear();
             bool fits = true;
             for (int c = from; c < to && fits; ++c) {
                 const Cell& cell = video.at(row, c);
-                fits = shows(row, c, cell) && pen_of(cell.attr) == pen_;
+                fits = shows(row, c, cell) && pens_[cell.attr] == pen_;
                 s += glyph_[cell.ch];
             }
-            if (fits) shortest(best, s, have);
+            if (fits) consider(s);
         }
     } else {
         const int n = from - to;
         if (!caps_.cub1.empty() && n <= 4) {
+            std::string& s = scratch_;
             s.clear();
             for (int i = 0; i < n; ++i) s += caps_.cub1;
-            shortest(best, s, have);
+            consider(s);
         }
-        if (!caps_.cub.empty()) shortest(best, format(Cap::cub, n), have);
+        if (!caps_.cub.empty()) consider(format(Cap::cub, n));
         if (!caps_.cr.empty()) {
+            std::string& s = return_move_;
             s = caps_.cr;
             if (to > 0) {
                 if (to == 1 && !caps_.cuf1.empty())
@@ -239,38 +246,40 @@ bool FrameEncoder::horizontal(int from, int to, int row, const VideoMemory& vide
                 else
                     s.clear();
             }
-            if (!s.empty()) shortest(best, s, have);
+            if (!s.empty()) consider(s);
         }
     }
-    return have;
+    return best;
 }
 
 // Moves the terminal's cursor to (row, column) the shortest way.
 void FrameEncoder::move_to(int row, int column, const VideoMemory& video, std::string& out) {
     if (row == row_ && column == column_) return;
-    std::string& best = best_move_;
-    best = cup(row, column);
+    std::string_view best = cup(row, column);
     if (row_ >= 0 && column_ >= 0) {
-        bool have = true;
-        std::string& h = along_;
         if (row == row_) {
-            if (horizontal(column_, column, row, video, h)) shortest(best, h, have);
-        } else {
-            if (horizontal(column_, column, -1, video, h)) {
-                std::string& s = vertical_;
-                if (!caps_.vpa.empty()) {
-                    s = format(Cap::vpa, row);
-                    s += h;
-                    shortest(best, s, have);
+            if (const auto h = horizontal(column_, column, row, video); h && h->size() < best.size())
+                best = *h;
+        } else if (const auto h = horizontal(column_, column, -1, video)) {
+            std::string& s = vertical_;
+            if (!caps_.vpa.empty()) {
+                const std::string& vpa = format(Cap::vpa, row);
+                if (vpa.size() + h->size() < best.size()) {
+                    s = vpa;
+                    s += *h;
+                    best = s;
                 }
-                // A step or two up or down.
-                const int down = row - row_;
-                const std::string& step = down > 0 ? caps_.cud1 : caps_.cuu1;
-                if (std::abs(down) <= 2 && !step.empty()) {
+            }
+            // A step or two up or down.
+            const int down = row - row_;
+            const std::string& step = down > 0 ? caps_.cud1 : caps_.cuu1;
+            if (std::abs(down) <= 2 && !step.empty()) {
+                const std::size_t steps = std::abs(down) == 2 ? 2 : 1;
+                if (steps * step.size() + h->size() < best.size()) {
                     s = step;
-                    if (std::abs(down) == 2) s += step;
-                    s += h;
-                    shortest(best, s, have);
+                    if (steps == 2) s += step;
+                    s += *h;
+                    best = s;
                 }
             }
         }
@@ -288,7 +297,7 @@ void FrameEncoder::put_cell(int row, int column, const VideoMemory& video, std::
     const Cell& cell = video.at(row, column);
     move_to(row, column, video, out);
     note_target(out);
-    set_pen(pen_of(cell.attr), out);
+    set_pen(pens_[cell.attr], out);
     out += glyph_[cell.ch];
     show(row, column, cell);
     if (++column_ >= columns_) row_ = column_ = -1;  // the wrap is pending
@@ -326,6 +335,21 @@ bool same_row(const VideoMemory& a, const VideoMemory& b, int row_a, int row_b) 
     return std::memcmp(&a.cells[static_cast<std::size_t>(row_a) * kScreenColumns],
                        &b.cells[static_cast<std::size_t>(row_b) * kScreenColumns],
                        kScreenColumns * sizeof(Cell)) == 0;
+}
+
+// The first column from `column` on where the rows differ, or the row's end.
+int first_difference(const VideoMemory& a, const VideoMemory& b, int row, int column) {
+    const Cell* x = &a.cells[static_cast<std::size_t>(row) * kScreenColumns];
+    const Cell* y = &b.cells[static_cast<std::size_t>(row) * kScreenColumns];
+    constexpr int kStep = sizeof(std::uint64_t) / sizeof(Cell);
+    for (; column + kStep <= kScreenColumns; column += kStep) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + column, sizeof u);
+        std::memcpy(&v, y + column, sizeof v);
+        if (u != v) break;
+    }
+    while (column < kScreenColumns && x[column] == y[column]) ++column;
+    return column;
 }
 
 std::uint64_t row_hash(const VideoMemory& v, int row) {
@@ -438,14 +462,20 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
     for (int i = 0; i < kScreenRows; ++i) {
         const int r = (first_row + i) % kScreenRows;
         if (!changed[r]) continue;
+        const bool stale = row_stale(r);
         for (int c = 0; c < kScreenColumns;) {
+            if (!stale) {
+                // Past the cells the terminal shows already, a few at a time.
+                c = first_difference(video, shown_, r, c);
+                if (c == kScreenColumns) break;
+            }
             const Cell& cell = video.at(r, c);
             if (shows(r, c, cell)) {
                 ++c;
                 continue;
             }
             // A run of like blanks: erased, when that is shorter.
-            const Pen pen = pen_of(cell.attr);
+            const Pen pen = pens_[cell.attr];
             if (can_erase && cell.ch == ' ' && !pen.reverse) {
                 int end = c;
                 int changed = 0;

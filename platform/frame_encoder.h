@@ -56,7 +56,7 @@ class FrameEncoder {
     // Appends a cleared screen with `text` at the top-left, cursor hidden.
     void encode_notice(std::string_view text, std::string& out);
 
-    Pen pen_of(std::uint8_t attr) const;
+    Pen pen_of(std::uint8_t attr) const { return pens_[attr]; }
 
   private:
     enum class Cap { hpa, vpa, cuf, cub, ech };
@@ -72,7 +72,7 @@ class FrameEncoder {
     void move_to(int row, int column, const VideoMemory& video, std::string& out);
     // The shortest way along a row; row -1 when the cells are not to be
     // written again on the way. False when the terminal has no way.
-    bool horizontal(int from, int to, int row, const VideoMemory& video, std::string& best);
+    std::optional<std::string_view> horizontal(int from, int to, int row, const VideoMemory& video);
     bool shows(int row, int column, const Cell& cell) const {
         return !stale_[row][column] && shown_.at(row, column) == cell;
     }
@@ -92,8 +92,15 @@ class FrameEncoder {
     void set_cursor_visible(bool visible, std::string& out);
     void reset(std::string& out);
 
+    Pen compute_pen(std::uint8_t attr) const;
+
     TerminalCaps caps_;
     bool merge_sgr_ = false;  // every pen sequence is CSI ... m
+    // The parameters of each pen sequence, when they are merged.
+    std::string bold_params_, blink_params_, reverse_params_;
+    std::array<std::string, 16> foreground_params_;
+    std::array<std::string, 8> background_params_;
+    std::array<Pen, 256> pens_;
     std::array<std::string, 256> glyph_;
     int rows_;
     int columns_;
@@ -118,7 +125,7 @@ class FrameEncoder {
     mutable std::array<std::array<std::string, kCachedValues>, 5> cached_;
     mutable std::array<std::string, kScreenRows * kScreenColumns> cached_cup_;
     // Kept between frames for their capacity.
-    std::string best_move_, along_, vertical_, scratch_;
+    std::string vertical_, scratch_, return_move_;
 };
 
 }  // namespace kalm

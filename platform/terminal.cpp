@@ -436,7 +436,7 @@ void TerminalKeyboard::expire_escape() {
     if (gone_ || Clock::now() - last_byte_ >= std::chrono::milliseconds(kEscapeTimeoutMs)) {
         std::vector<BiosKey> out;
         decoder_.timeout(out);
-        keys_.insert(keys_.end(), out.begin(), out.end());
+        keys_.append(out);
     }
 }
 
@@ -447,7 +447,7 @@ void TerminalKeyboard::read_input() {
         std::vector<BiosKey>& out = decoded_;
         out.clear();
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
-        keys_.insert(keys_.end(), out.begin(), out.end());
+        keys_.append(out);
         last_byte_ = Clock::now();
         // A read that did not fill the buffer took all there was: as good
         // as a look that found nothing more.
@@ -516,9 +516,7 @@ std::optional<BiosKey> TerminalKeyboard::poll_key() {
         }
     }
     if (!key_ready()) return std::nullopt;
-    const BiosKey k = keys_.front();
-    keys_.pop_front();
-    return k;
+    return keys_.take();
 }
 
 BiosKey TerminalKeyboard::wait_key() {
@@ -540,9 +538,7 @@ std::optional<BiosKey> TerminalKeyboard::next_key(bool break_ends) {
         if (break_ends && break_) return std::nullopt;
         pump(-1);
     }
-    const BiosKey k = keys_.front();
-    keys_.pop_front();
-    return k;
+    return keys_.take();
 }
 
 void TerminalKeyboard::wait_key_or_timeout(int milliseconds) {

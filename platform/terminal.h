@@ -11,7 +11,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -141,10 +140,33 @@ class TerminalKeyboard : public KeyboardDevice {
     void expire_escape();
     int wait_for(int milliseconds) const;
 
+    // Decoded keys in the order they came. Kept in one vector that is
+    // emptied when all are taken: no allocation once it has grown.
+    class KeyQueue {
+      public:
+        bool empty() const { return head_ == keys_.size(); }
+        BiosKey take() {
+            const BiosKey k = keys_[head_++];
+            if (empty()) clear();
+            return k;
+        }
+        void append(const std::vector<BiosKey>& keys) {
+            keys_.insert(keys_.end(), keys.begin(), keys.end());
+        }
+
+      private:
+        void clear() {
+            keys_.clear();
+            head_ = 0;
+        }
+        std::vector<BiosKey> keys_;
+        std::size_t head_ = 0;
+    };
+
     Terminal& terminal_;
     TerminalScreen& screen_;
     KeyDecoder decoder_;
-    std::deque<BiosKey> keys_;
+    KeyQueue keys_;
     std::vector<BiosKey> decoded_;  // kept for its capacity
     Clock::time_point last_byte_{};
     static constexpr auto kRepollInterval = std::chrono::microseconds(200);

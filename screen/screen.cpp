@@ -190,10 +190,21 @@ void put_char_n(std::uint8_t b, unsigned count) {
     for (unsigned i = 0; i < count; ++i) put_char(b);
 }
 
-void put_string(std::string_view s) {
-    for (const char c : s) {
-        if (c == '\0') return;
-        put_char(static_cast<std::uint8_t>(c));
+void put_string(std::string_view text) {
+    ScreenState& s = module().screen;
+    VideoMemory& v = video();
+    for (const char c : text) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b == '\0') return;
+        if (b == '\n' || b == '\r' || b == '\t') {
+            put_char(b);
+            continue;
+        }
+        // A plain character, as put_char writes it.
+        if (s.cursor_column > s.right) continue;
+        const int index = cell_index(s.cursor_row, s.cursor_column);
+        if (index >= 0) v.cells[index] = Cell{b, s.attribute};
+        ++s.cursor_column;
     }
 }
 
