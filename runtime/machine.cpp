@@ -1,15 +1,11 @@
 #include "runtime/machine.h"
 
 #include <atomic>
-#include <cassert>
 
 namespace kalm {
-namespace {
-Machine* g_current = nullptr;
-}
 
-Machine::Machine(Platform& platform) : platform_(platform), previous_(g_current) {
-    g_current = this;
+Machine::Machine(Platform& platform) : platform_(platform), previous_(current_) {
+    current_ = this;
 }
 
 Machine::~Machine() {
@@ -20,25 +16,12 @@ Machine::~Machine() {
         s.destroy(s.object);
         s.object = nullptr;
     }
-    g_current = previous_;
-}
-
-Machine& Machine::current() {
-    assert(g_current != nullptr);
-    return *g_current;
-}
-
-bool Machine::exists() {
-    return g_current != nullptr;
+    current_ = previous_;
 }
 
 std::size_t Machine::next_slot() {
     static std::atomic<std::size_t> counter{0};
     return counter++;
-}
-
-Platform& platform() {
-    return Machine::current().platform();
 }
 
 }  // namespace kalm

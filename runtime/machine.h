@@ -2,6 +2,7 @@
 // state record, created fresh for each run so that runs never share state.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,22 +19,23 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     // The machine of the running program (there is one at a time).
-    static Machine& current();
-    static bool exists();
+    static Machine& current() {
+        assert(current_ != nullptr);
+        return *current_;
+    }
+    static bool exists() { return current_ != nullptr; }
 
     Platform& platform() { return platform_; }
 
     // The state record of type T for this run, made on first use.
+    // Looked up many times for each key: the common case is kept short.
     template <class T>
     T& state() {
-        const std::size_t slot = slot_of<T>();
-        if (slots_.size() <= slot) slots_.resize(slot + 1);
-        if (!slots_[slot].object) {
-            slots_[slot].object = new T();
-            slots_[slot].destroy = [](void* p) { delete static_cast<T*>(p); };
-            creation_order_.push_back(slot);
+        const std::size_t slot = slot_of<T>;
+        if (slot < slots_.size()) {
+            if (void* object = slots_[slot].object) return *static_cast<T*>(object);
         }
-        return *static_cast<T*>(slots_[slot].object);
+        return make_state<T>();
     }
 
   private:
@@ -42,11 +44,21 @@ class Machine {
         void (*destroy)(void*) = nullptr;
     };
     static std::size_t next_slot();
+    // Each record type's slot, numbered while the program starts.
     template <class T>
-    static std::size_t slot_of() {
-        static const std::size_t slot = next_slot();
-        return slot;
+    static inline const std::size_t slot_of = next_slot();
+
+    template <class T>
+    [[gnu::noinline]] T& make_state() {
+        const std::size_t slot = slot_of<T>;
+        if (slots_.size() <= slot) slots_.resize(slot + 1);
+        slots_[slot].object = new T();
+        slots_[slot].destroy = [](void* p) { delete static_cast<T*>(p); };
+        creation_order_.push_back(slot);
+        return *static_cast<T*>(slots_[slot].object);
     }
+
+    static inline Machine* current_ = nullptr;
 
     Platform& platform_;
     Machine* previous_;
@@ -60,6 +72,8 @@ T& run_state() {
     return Machine::current().state<T>();
 }
 
-Platform& platform();
+inline Platform& platform() {
+    return Machine::current().platform();
+}
 
 }  // namespace kalm
