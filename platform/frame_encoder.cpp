@@ -89,27 +89,22 @@ FrameEncoder::FrameEncoder(TerminalCaps caps, int rows, int columns)
         glyph_[b] = caps_.utf8 ? utf8_of(kCp437Unicode[b]) : std::string(1, kCp437Ascii[b]);
     // Pens can be merged into one sequence only when every piece is an SGR
     // sequence and the reset is one too, besides the character set it may
-    // also reset (this program never changes it).
-    std::string p;
+    // also reset (this program never changes it). The pieces' parameters
+    // are taken apart here, once.
     std::string reset = caps_.sgr0;
     for (const std::string piece : {"\x1b(B", "\x0f"})
         if (const auto at = reset.find(piece); at != std::string::npos)
             reset.erase(at, piece.size());
     merge_sgr_ = reset == "\x1b[m" || reset == "\x1b[0m";
-    for (const std::string* s : {&caps_.bold, &caps_.blink, &caps_.reverse})
-        if (!s->empty() && !sgr_params(*s, p)) merge_sgr_ = false;
-    for (int i = 0; i < caps_.colours; ++i)
-        if (!sgr_params(caps_.foreground[i], p)) merge_sgr_ = false;
+    const auto take = [this](const std::string& sequence, std::string& params, bool optional) {
+        if (!(optional && sequence.empty()) && !sgr_params(sequence, params)) merge_sgr_ = false;
+    };
+    take(caps_.bold, bold_params_, true);
+    take(caps_.blink, blink_params_, true);
+    take(caps_.reverse, reverse_params_, true);
+    for (int i = 0; i < caps_.colours; ++i) take(caps_.foreground[i], foreground_params_[i], false);
     for (int i = 0; i < 8 && caps_.colours > 0; ++i)
-        if (!sgr_params(caps_.background[i], p)) merge_sgr_ = false;
-    if (merge_sgr_) {
-        sgr_params(caps_.bold, bold_params_);
-        sgr_params(caps_.blink, blink_params_);
-        sgr_params(caps_.reverse, reverse_params_);
-        for (int i = 0; i < caps_.colours; ++i) sgr_params(caps_.foreground[i], foreground_params_[i]);
-        for (int i = 0; i < 8 && caps_.colours > 0; ++i)
-            sgr_params(caps_.background[i], background_params_[i]);
-    }
+        take(caps_.background[i], background_params_[i], false);
     for (int a = 0; a < 256; ++a) pens_[a] = compute_pen(static_cast<std::uint8_t>(a));
 }
 
@@ -478,17 +473,17 @@ void FrameEncoder::encode(const VideoMemory& video, std::string& out) {
             const Pen pen = pens_[cell.attr];
             if (can_erase && cell.ch == ' ' && !pen.reverse) {
                 int end = c;
-                int changed = 0;
+                int differing = 0;
                 for (; end < kScreenColumns && video.at(r, end) == cell; ++end)
-                    changed += shows(r, end, cell) ? 0 : 1;
+                    differing += shows(r, end, cell) ? 0 : 1;
                 const int n = end - c;
                 const bool to_end = end == kScreenColumns;
-                std::string erase;
+                std::string_view erase;
                 if (to_end && columns_ == kScreenColumns && !caps_.el.empty())
                     erase = caps_.el;
                 else if (!caps_.ech.empty() && (to_end || n > kMaxRewrite))
                     erase = format(Cap::ech, n);
-                if (!erase.empty() && erase.size() < static_cast<std::size_t>(changed)) {
+                if (!erase.empty() && erase.size() < static_cast<std::size_t>(differing)) {
                     move_to(r, c, video, out);
                     note_target(out);
                     set_pen(pen, out);
