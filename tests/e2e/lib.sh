@@ -6,6 +6,7 @@
 #   e2e_start_program 80 25 prog [args]   # another program in its place
 #   e2e_keys F2 C-k d 'text'              # tmux send-keys names
 #   e2e_wait_text 'Version 1.0'           # anywhere on the pane
+#   e2e_past_start_box                    # the start-up box, away with Space
 #   e2e_wait_at 6 35 'Version 1.0'        # at row 6, column 35 (from 0)
 #   e2e_wait_exit                         # sets E2E_STATUS
 #   e2e_row 3                             # the text of row 3
@@ -132,6 +133,12 @@ e2e_check_restored() {
 # The process id of the program the wrapper runs (empty once it ended).
 e2e_pid() { pgrep -P "$(e2e_tmux display-message -p -t kalm '#{pane_pid}')" | head -1; }
 e2e_alternate_screen() { e2e_tmux display-message -p -t kalm '#{alternate_on}'; }
+
+# The start-up box is up, and a Space takes it away.
+e2e_past_start_box() {
+    e2e_wait_text 'Version 1.0'
+    e2e_keys Space
+}
 
 # After the key that ends the start-up box: the program either ends at once
 # or shows its main window; there, F10 leaves the editor.

@@ -71,8 +71,7 @@ for n in $(seq 1 40); do
     expected="${expected}${indent}pasted line $n"$'\n'
 done
 e2e_start 80 25 paste.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     paste.txt  Indent  Insert  '
 e2e_tmux set-buffer -b block -- "$expected"
 e2e_tmux paste-buffer -p -d -b block -t kalm

@@ -8,8 +8,7 @@ mkdir -p "$files"
 printf 'one\r\ntwo\r\n' >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 'one'
 e2e_keys C-x            # WordStar "Line down" (also takes the start message away)
 e2e_keys C-q d          # WordStar "End of line"

@@ -9,8 +9,7 @@ mkdir -p "$files"
 printf 'first line\nsecond line\nthird line\n' >"$files/whole.txt"
 
 e2e_start 80 25 whole.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     whole.txt'
 
 # The block from "line" on the first line to "second" on the second.

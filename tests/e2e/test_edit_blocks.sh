@@ -10,8 +10,7 @@ printf 'abc def\nghi jkl\nmno' >"$files/blocks.txt"
 export KALM_PRINTER="$files/printer.out"
 
 e2e_start 80 25 blocks.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     blocks.txt'
 
 # Ctrl-K B, four steps, Ctrl-K K: the block is "abc ". Ctrl-K C copies it

@@ -9,8 +9,7 @@ mkdir -p "$files"
 printf 'first\r\n' >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 'first'
 e2e_keys End
 e2e_type ' line'

@@ -10,8 +10,7 @@ long=$(printf '%s' 0123456789012345678901234567890123456789012345678901234567890
 printf 'first line\r\n%s\r\n\tindented\r\nlast words here\r\n' "$long" >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     notes.txt  Indent  Insert  '
 
 # Down onto the long line, End scrolls it sideways; Home snaps back.

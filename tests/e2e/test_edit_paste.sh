@@ -9,8 +9,7 @@ mkdir -p "$files"
 : >"$files/paste.txt"
 
 e2e_start 80 25 paste.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     paste.txt  Indent  Insert  '
 
 # 80 lines of about 20 characters, sent as one burst (CR is Enter).

@@ -8,8 +8,7 @@ mkdir -p "$files"
 printf 'alpha\r\nbeta\r\n' >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     notes.txt  Indent  Insert  '
 e2e_wait_at 2 1 'alpha'
 e2e_keys Right

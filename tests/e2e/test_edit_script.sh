@@ -9,8 +9,7 @@ printf '#!/bin/sh\necho one\necho two\n' >"$files/script.sh"
 [ "$(sh "$files/script.sh")" = "$(printf 'one\ntwo')" ] || e2e_fail "the script does not run before"
 
 e2e_start 80 25 script.sh
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 '#!/bin/sh'
 e2e_keys Down Down Down
 e2e_type 'echo three'

@@ -19,8 +19,7 @@ text_lines() {
 text_lines fox >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     notes.txt  Indent  Insert  '
 
 # Ctrl-F3 asks on the window's last row; Ctrl-F3 again ends the entry.

@@ -9,8 +9,7 @@ files=$(e2e_files)
 mkdir -p "$files"
 
 e2e_start 80 25 new.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 1     new.txt  Indent  Insert  '
 [ -f "$files/new.txt" ] && [ ! -s "$files/new.txt" ] || e2e_fail "new.txt not created empty"
 [ -f "$files/new.bak" ] && [ ! -s "$files/new.bak" ] || e2e_fail "new.bak not made empty"

@@ -11,8 +11,7 @@ printf 'one\ntwo\n' >"$files/other.txt"
 printf 'inner\n' >"$files/sub/inner.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 'alpha'
 # Line 2, column 3: where notes.txt is left.
 e2e_keys Down Right Right

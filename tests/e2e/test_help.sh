@@ -9,8 +9,7 @@ mkdir -p "$files"
 printf 'one two\nthree\n' >"$files/notes.txt"
 
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 'one two'
 e2e_keys End  # past the start message
 e2e_wait_at 1 1 'KALMit V1.0   Line 1     Col 8 '

@@ -28,8 +28,7 @@ out=$("$prefix/bin/kalm" --version </dev/null) || e2e_fail "--version: status $?
 E2E_BIN="$prefix/bin/kalm"
 help_closed() { ! e2e_has_at 3 38 ' Help '; }
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 1 1 'KALMit V1.0'
 e2e_keys Right  # past the start message
 e2e_keys F1

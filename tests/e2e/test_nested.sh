@@ -14,8 +14,7 @@ start_on_notes() {
     # The status of the session before must not count as this one's.
     rm -f "$E2E_WORK/status"
     e2e_start 80 25 notes.txt
-    e2e_wait_text 'Version 1.0'
-    e2e_keys Space
+    e2e_past_start_box
     e2e_wait_at 2 1 'alpha'
     e2e_keys Down  # past the start message
     e2e_wait_at 1 1 'KALMit V1.0   Line 2 '

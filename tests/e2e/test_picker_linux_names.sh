@@ -19,8 +19,7 @@ mkfifo "$files/pipe"
 ln -s "$files/nowhere" "$files/dangling"
 
 e2e_start 80 25
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 # The picker in the main window: five names to a row from column 2.
 e2e_wait_at 1 2 'CAF├⌐.TXT      MY NOTES.TXT   README         SUB\           ..\'
 [ -z "$(e2e_row 2 | tr -d ' │')" ] || e2e_fail "more names listed than expected: $(e2e_row 2)"

@@ -11,8 +11,7 @@ export XDG_STATE_HOME="$E2E_WORK/state"
 start_on_notes() {
     rm -f "$E2E_WORK/status"
     e2e_start 80 25 notes.txt
-    e2e_wait_text 'Version 1.0'
-    e2e_keys Space
+    e2e_past_start_box
 }
 
 kill_kalm() {

@@ -10,8 +10,7 @@ edit_and_type() {
     mkdir -p "$files"
     printf 'alpha\r\n' >"$files/notes.txt"
     e2e_start 80 25 notes.txt
-    e2e_wait_text 'Version 1.0'
-    e2e_keys Space
+    e2e_past_start_box
     e2e_wait_at 2 1 'alpha'
     e2e_type "$1"
     e2e_wait_at 2 1 "$1"

@@ -8,8 +8,7 @@ files=$(e2e_files)
 mkdir -p "$files"
 printf 'alpha\r\n' >"$files/notes.txt"
 e2e_start 80 25 notes.txt
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_at 2 1 'alpha'
 
 e2e_resize 70 20

@@ -11,8 +11,7 @@ printf 'b text\r\n' >"$files/b.txt"
 printf 'c text\n' >"$files/sub/c.txt"
 
 e2e_start 80 25
-e2e_wait_text 'Version 1.0'
-e2e_keys Space
+e2e_past_start_box
 e2e_wait_text ' Directory: '
 e2e_wait_at 1 1 ' A.TXT          B.TXT          DOCS\          SUB\           ..\'
 # Upper-case S jumps among the directories.
