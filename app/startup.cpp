@@ -29,8 +29,6 @@ constexpr std::array<std::string_view, 5> kBoxRows = {
 constexpr std::string_view kPressAnyKey = "               Press Any Key to Continue...";
 constexpr int kStartupPause = 50;  // hundredths of a second
 
-// How long one timer tick lasts, for sleeping between polls.
-
 constexpr std::size_t kMaxCommandLine = 126;
 constexpr std::string_view kHelpFileName = "kalm.hlp";
 

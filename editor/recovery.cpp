@@ -37,8 +37,7 @@ RecoveryScope::RecoveryScope(EditorState& s, const TextBuffer& text) {
     RecoveryRun run;
     follow_file(run, s);
     run.copied_revision = text.revision();
-    if (!run.path.empty() && !r.recovered_file.empty() && r.recovered_file == s.file_name &&
-        r.recovered_path == run.path) {
+    if (!run.path.empty() && r.recovered_file == s.file_name && r.recovered_path == run.path) {
         // The text differs from the file: it must be saved, and its copy
         // is the one it came from.
         s.changed_since_save = true;

@@ -62,21 +62,22 @@ KeptFile keep_text_aside(std::string_view file_name, std::string_view text, Line
     const std::string bytes = disk_form(text, line_ends);
     const std::optional<Place> beside = place_beside(file_name);
     const std::string name = beside ? beside->name : fallback_name(file_name);
-    KeptFile first{"", ENOENT};
+    // Where the text went; until then the first place's failure.
+    KeptFile result{"", ENOENT};
     bool tried = false;
     auto attempt = [&](const std::string& dir) {
         if (dir.empty()) return false;
         KeptFile k = keep_new_host_file(dir, name, bytes);
-        if (!tried) first = k;
+        if (!tried) result = k;
         tried = true;
         if (k.error != 0) return false;
-        first = k;
+        result = k;
         return true;
     };
-    if (beside && attempt(beside->dir)) return first;
-    if (attempt(ready_state_directory())) return first;
-    if (attempt(platform().start_data().temporary_directory)) return first;
-    return first.error != 0 ? first : KeptFile{"", ENOENT};
+    if (beside && attempt(beside->dir)) return result;
+    if (attempt(ready_state_directory())) return result;
+    attempt(platform().start_data().temporary_directory);
+    return result;
 }
 
 }  // namespace kalm

@@ -33,6 +33,13 @@ int open_flags(OpenMode mode) {
     return mode == OpenMode::read ? O_RDONLY | common : O_WRONLY | O_CREAT | O_TRUNC | common;
 }
 
+// Best effort: only root may give a file away.
+void give_owner_and_mode(int fd, uid_t uid, gid_t gid, mode_t mode) {
+    if (::fchown(fd, uid, gid) != 0) {
+    }
+    ::fchmod(fd, mode);
+}
+
 }  // namespace
 
 std::uint16_t DosFileTime::dos_date() const {
@@ -75,6 +82,12 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         temporary_ = std::exchange(other.temporary_, false);
     }
     return *this;
+}
+
+void DosFile::take_open(std::string host, int fd) {
+    host_ = std::move(host);
+    fd_ = fd;
+    kind_ = fd < 0 ? Kind::null_sink : Kind::disk;
 }
 
 void DosFile::release() noexcept {
@@ -136,22 +149,14 @@ DosFile dos_open(std::string_view name, OpenMode mode) {
     }
     const CallResult r = checked_call(HostCall::open, host, unit,
                                       [&] { return ::open(host.c_str(), open_flags(mode), 0666); });
-    file.host_ = host;
-    if (r.ignored) {
-        file.kind_ = DosFile::Kind::null_sink;
-        return file;
-    }
-    file.fd_ = static_cast<int>(r.value);
-    file.kind_ = DosFile::Kind::disk;
+    file.take_open(host, r.ignored ? -1 : static_cast<int>(r.value));
+    if (r.ignored) return file;
     struct stat st;
     if (::fstat(file.fd_, &st) != 0 || !S_ISREG(st.st_mode)) raise_dos(kDosAccessDenied);
     ::fcntl(file.fd_, F_SETFL, ::fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
-    if (!target.exists && target.vacated != nullptr && target.vacated->has_owner) {
-        // Best effort: only root may give a file away.
-        if (::fchown(file.fd_, target.vacated->uid, target.vacated->gid) != 0) {
-        }
-        ::fchmod(file.fd_, target.vacated->mode);
-    }
+    if (!target.exists && target.vacated != nullptr && target.vacated->has_owner)
+        give_owner_and_mode(file.fd_, target.vacated->uid, target.vacated->gid,
+                            target.vacated->mode);
     return file;
 }
 
@@ -256,25 +261,16 @@ DosFile dos_create_temporary(std::string_view name) {
         });
         if (r.error == EEXIST && n < 1000) continue;
         if (r.failed()) raise_dos(dos_code(r.error));
-        file.host_ = host;
-        if (r.ignored) {
-            file.kind_ = DosFile::Kind::null_sink;
-            return file;
-        }
-        file.fd_ = static_cast<int>(r.value);
-        file.kind_ = DosFile::Kind::disk;
+        file.take_open(host, r.ignored ? -1 : static_cast<int>(r.value));
+        if (r.ignored) return file;
         file.temporary_ = true;
         break;
     }
-    // Best effort: only root may give a file away.
     if (exists) {
-        if (::fchown(file.fd_, st.st_uid, st.st_gid) != 0) {
-        }
-        ::fchmod(file.fd_, st.st_mode & 07777);
+        give_owner_and_mode(file.fd_, st.st_uid, st.st_gid, st.st_mode & 07777);
     } else if (target.vacated != nullptr && target.vacated->has_owner) {
-        if (::fchown(file.fd_, target.vacated->uid, target.vacated->gid) != 0) {
-        }
-        ::fchmod(file.fd_, target.vacated->mode);
+        give_owner_and_mode(file.fd_, target.vacated->uid, target.vacated->gid,
+                            target.vacated->mode);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);

@@ -144,6 +144,9 @@ class DosFile {
     friend void dos_set_file_time(DosFile&, const DosFileTime&);
     friend DosFile dos_create_temporary(std::string_view);
     friend void dos_move_into_place(DosFile&, std::string_view);
+    // Takes the descriptor an open gave for the host path; -1, for an open
+    // let go with Ignore, makes a file that takes writes and keeps nothing.
+    void take_open(std::string host, int fd);
     void release() noexcept;
 
     Kind kind_ = Kind::closed;

@@ -18,22 +18,14 @@
 namespace kalm {
 namespace {
 
+using test::contents_of;
 using test::names_in;
 using test::set_mtime;
 using test::start_program;
 
-std::string contents(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return "(none)";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Where the copy of the test's notes.txt lives.
 std::filesystem::path copy_of_notes(const TestDriver& d) {
-    std::string name;
-    for (const char c : (d.dir() / "notes.txt").string())
-        name += c == '/' ? "%2F" : std::string(1, c);
-    return d.state_dir() / (name + ".recover");
+    return test::recovery_copy_of(d, d.dir() / "notes.txt");
 }
 
 TEST(Recovery, ACopyIsKeptWhileTheTextIsUnsavedAndGoesWithTheSaveOrTheEnd) {
@@ -53,7 +45,7 @@ TEST(Recovery, ACopyIsKeptWhileTheTextIsUnsavedAndGoesWithTheSaveOrTheEnd) {
         // Nothing is kept for a text without changes.
         EXPECT_FALSE(std::filesystem::exists(d.state_dir())) << c.what;
         d.type("new ");
-        EXPECT_EQ(contents(copy_of_notes(d)), "new old\n") << c.what;
+        EXPECT_EQ(contents_of(copy_of_notes(d)), "new old\n") << c.what;
         d.type(c.keys);
         // The question throws away the keys typed ahead of it.
         if (!d.finished() && d.text(22, 1, 20) == "Are you sure (y/n): ") d.type("y");
@@ -72,7 +64,7 @@ TEST(Recovery, NoCopyIsWrittenWhileKeysWait) {
     d.write_file("notes.txt", "old\r\n");
     start_program(d, "notes.txt");
     d.type(std::string(1000, 'x'));
-    EXPECT_EQ(contents(copy_of_notes(d)), std::string(1000, 'x') + "old\n");
+    EXPECT_EQ(contents_of(copy_of_notes(d)), std::string(1000, 'x') + "old\n");
     EXPECT_EQ(recovery_state().copies_written, 1u);
     d.type("<F10>");
 }
@@ -132,6 +124,28 @@ TEST(Recovery, NoKeepsTheCopyAsideAndEditsTheFileAsItIs) {
     EXPECT_EQ(d.read_file("notes.txt"), "old\r\n");
 }
 
+// A copy that cannot be kept aside stays where it is, said so, and this
+// run keeps its own copy elsewhere or not at all: never over that one.
+TEST(Recovery, ACopyThatCannotBeKeptAsideIsNeverWrittenOver) {
+    TestDriver d;
+    leave_copy(d, "recovered\nold\n");
+    start_past_box(d);
+    inject_host_fault(HostCall::open, EACCES, -1);
+    d.type("n");
+    clear_host_faults();
+    EXPECT_NE(d.dump().find("The recovery copy could not be moved:"), std::string::npos)
+        << d.dump();
+    EXPECT_FALSE(std::filesystem::exists(d.dir() / "notes.txt.SAV"));
+    d.type(" ");
+    d.type("x");
+    EXPECT_EQ(d.row(2).substr(1, 4), "xold") << d.dump();
+    EXPECT_EQ(contents_of(copy_of_notes(d)), "recovered\nold\n");
+    d.type("<Esc>");
+    d.type("y");
+    EXPECT_TRUE(d.finished()) << d.dump();
+    EXPECT_EQ(contents_of(copy_of_notes(d)), "recovered\nold\n");
+}
+
 // A copy older than the file (written since, by another program) is not
 // offered; it is moved out of the way of this run's own copy.
 TEST(Recovery, AnOlderCopyIsNotOfferedButKept) {
@@ -141,9 +155,9 @@ TEST(Recovery, AnOlderCopyIsNotOfferedButKept) {
     start_past_box(d);
     EXPECT_EQ(d.row(2).substr(1, 3), "old") << d.dump();
     d.type("x");
-    EXPECT_EQ(contents(copy_of_notes(d)), "xold\n");
+    EXPECT_EQ(contents_of(copy_of_notes(d)), "xold\n");
     const std::filesystem::path aside = copy_of_notes(d).string() + ".old";
-    EXPECT_EQ(contents(aside), "stale\n");
+    EXPECT_EQ(contents_of(aside), "stale\n");
     d.type("<F10>");
 }
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 
@@ -19,22 +18,12 @@
 namespace kalm {
 namespace {
 
+using test::contents_of;
 using test::names_in;
 using test::start_program;
 
 std::set<std::string> names_or_none(const std::filesystem::path& dir) {
     return std::filesystem::exists(dir) ? names_in(dir) : std::set<std::string>{};
-}
-
-std::string contents(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string replace_slashes(std::string path) {
-    std::string out;
-    for (const char c : path) out += c == '/' ? std::string("%2F") : std::string(1, c);
-    return out;
 }
 
 TEST(Rescue, KeepsTheTextWhereverItCanAndNeverOverAFile) {
@@ -103,8 +92,7 @@ TEST(Rescue, KeepsTheTextWhereverItCanAndNeverOverAFile) {
                 break;
             case Where::lost:
                 // The recovery copy of the last quiet moment is all there is.
-                kept =
-                    d.state_dir() / (replace_slashes(d.dir().string() + "/notes.txt") + ".recover");
+                kept = test::recovery_copy_of(d, d.dir() / "notes.txt");
                 in_state.insert(kept.filename().string());
                 break;
         }
@@ -121,23 +109,17 @@ TEST(Rescue, KeepsTheTextWhereverItCanAndNeverOverAFile) {
                       "device; its last recovery copy is " +
                           kept.string())
                 << c.what;
-            EXPECT_EQ(contents(kept), "newold\n") << c.what;
+            EXPECT_EQ(contents_of(kept), "newold\n") << c.what;
             continue;
         }
         EXPECT_FALSE(end.text_lost) << c.what;
         EXPECT_EQ(d.exit_status(), 0) << c.what;
-        EXPECT_EQ(contents(kept), "newold\r\n") << c.what;
+        EXPECT_EQ(contents_of(kept), "newold\r\n") << c.what;
         EXPECT_EQ(end.messages[0],
                   "kalm: the unsaved text of notes.txt is kept in " + kept.string())
             << c.what;
     }
 }
-
-}  // namespace
-}  // namespace kalm
-
-namespace kalm {
-namespace {
 
 // Every run on the stack of nested runs keeps its own text: here the main
 // run on notes.txt and, inside it, the paste buffer's editor.

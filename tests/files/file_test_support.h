@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -22,6 +23,22 @@ inline std::set<std::string> names_in(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
+}
+
+// A host file's bytes; "(none)" when it cannot be read.
+inline std::string contents_of(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return "(none)";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where the recovery copy of a host file lives: the file's path, its
+// slashes written as %2F, in the state directory.
+inline std::filesystem::path recovery_copy_of(const TestDriver& d,
+                                              const std::filesystem::path& file) {
+    std::string name;
+    for (const char c : file.string()) name += c == '/' ? "%2F" : std::string(1, c);
+    return d.state_dir() / (name + ".recover");
 }
 
 inline timespec mtime_of(const std::filesystem::path& p) {

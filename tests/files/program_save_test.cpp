@@ -16,6 +16,14 @@ bool screen_shows(const TestDriver& d, const std::string& text) {
     return d.dump().find(text) != std::string::npos;
 }
 
+// MAIN.C ("old") edited to "xold" and saved onto a write-protected disk.
+void save_onto_a_write_protected_disk(TestDriver& d) {
+    d.write_file("MAIN.C", "old\r\n");
+    start_program(d, "MAIN.C");
+    test::write_protect_disk();
+    d.type("x<F2>");
+}
+
 TEST(ProgramSave, ANameKeepsItsSpellingOnDiskThroughSaves) {
     TestDriver d;
     d.write_file("notes.txt", "old\r\n");
@@ -29,10 +37,7 @@ TEST(ProgramSave, ANameKeepsItsSpellingOnDiskThroughSaves) {
 
 TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
     TestDriver d;
-    d.write_file("MAIN.C", "old\r\n");
-    start_program(d, "MAIN.C");
-    test::write_protect_disk();
-    d.type("x<F2>");
+    save_onto_a_write_protected_disk(d);
     ASSERT_TRUE(screen_shows(d, "Disk write error on drive C:")) << d.dump();
     EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
     EXPECT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): "));
@@ -47,10 +52,7 @@ TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
 
 TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     TestDriver d;
-    d.write_file("MAIN.C", "old\r\n");
-    start_program(d, "MAIN.C");
-    test::write_protect_disk();
-    d.type("x<F2>");
+    save_onto_a_write_protected_disk(d);
     ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     clear_host_faults();
     d.type("r");
@@ -93,10 +95,7 @@ TEST(ProgramSave, AFullDiskLeavesEverythingAsItWasAndASecondSaveWorks) {
 // the failure and the text stays unsaved, so Esc still asks.
 TEST(ProgramSave, AnIgnoredWriteLeavesTheTextUnsaved) {
     TestDriver d;
-    d.write_file("MAIN.C", "old\r\n");
-    start_program(d, "MAIN.C");
-    test::write_protect_disk();
-    d.type("x<F2>");
+    save_onto_a_write_protected_disk(d);
     ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     d.type("iiiiiiii");
     EXPECT_TRUE(screen_shows(d, "Disk is write protected: M")) << d.dump();
