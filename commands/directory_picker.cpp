@@ -73,12 +73,6 @@ SplitPath split_path(std::string_view path) {
     return {std::string(path.substr(0, at + 1)), std::string(path.substr(at + 1))};
 }
 
-std::string without_trailing_backslash(std::string s) {
-    // The root keeps its backslash: "C:" would name the current directory.
-    if (s.size() > 3 && s.back() == kBackslash) s.pop_back();
-    return s;
-}
-
 // ---- the display ----------------------------------------------------------
 
 struct PickerView {
@@ -108,6 +102,15 @@ void measure(PickerView& v) {
 
 int row_start(const PickerView& v, int index) {
     return index - index % v.per_row;
+}
+
+// The first entry to show, from `first` on, with `index` in sight: the
+// display moves no further than it must.
+int first_showing(const PickerView& v, int first, int index) {
+    if (index < first) return row_start(v, index);
+    if (index >= first + v.rows * v.per_row)
+        return std::max(0, row_start(v, index) - (v.rows - 1) * v.per_row);
+    return first;
 }
 
 std::string shown_name(const std::string& name) {
@@ -173,10 +176,7 @@ void draw_list(const DirectoryList& list, const PickerView& v) {
 // Moves the selection; the display scrolls as far as needed to show it.
 void select(const DirectoryList& list, PickerView& v, int index) {
     index = std::clamp(index, 0, list.count() - 1);
-    int first = v.first;
-    if (index < first) first = row_start(v, index);
-    const int last_shown = first + v.rows * v.per_row - 1;
-    if (index > last_shown) first = std::max(0, row_start(v, index) - (v.rows - 1) * v.per_row);
+    const int first = first_showing(v, v.first, index);
     if (first != v.first) {
         v.first = first;
         v.selected = index;
@@ -204,11 +204,7 @@ void show_end(const DirectoryList& list, PickerView& v) {
 // selection stays in sight.
 void relayout(const DirectoryList& list, PickerView& v) {
     measure(v);
-    v.first = row_start(v, v.first);
-    const int last_shown = v.first + v.rows * v.per_row - 1;
-    if (v.selected > last_shown)
-        v.first = std::max(0, row_start(v, v.selected) - (v.rows - 1) * v.per_row);
-    if (v.selected < v.first) v.first = row_start(v, v.selected);
+    v.first = first_showing(v, row_start(v, v.first), v.selected);
     draw_list(list, v);
 }
 

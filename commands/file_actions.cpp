@@ -70,10 +70,9 @@ TextPos remembered_position(std::string_view name) {
 // extension, when that is a printer or port ("" otherwise).
 std::string device_of(std::string_view name) {
     const std::size_t separator = name.find_last_of("\\:");
-    std::string file(separator == std::string_view::npos ? name : name.substr(separator + 1));
-    file = file.substr(0, file.find('.'));
-    for (char& c : file) c = dos_upper_char(c);
-    return is_printer_or_port(file) ? file : "";
+    const std::string_view file =
+        separator == std::string_view::npos ? name : name.substr(separator + 1);
+    return dos_device_name(file.substr(0, file.find('.')));
 }
 
 // A directory given as a file's name: the save's backup rule would move

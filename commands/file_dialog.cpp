@@ -30,13 +30,6 @@ void open_dialog_box(std::string_view title) {
     open_box(row + 1, row + 3, right - 35, right, title, kFileNameDialogWindow);
 }
 
-// Names are bytes on the disk: only a..z are folded, as the file system
-// compares them, so a listed name with letters beyond ASCII is kept as it
-// is. A slash stands for a backslash.
-std::string folded_entry(const char* entry) {
-    return dos_upper(entry);
-}
-
 bool names_no_drive(std::string_view entry) {
     return entry.size() >= 2 && entry[1] == ':' && (entry[0] < 'A' || entry[0] > 'Z');
 }
@@ -104,7 +97,10 @@ bool ask_file_name(std::string& mask, std::string& name, std::string_view title,
                        bios::kEnter, kTerminateInput))
             return false;
 
-        std::string entry = folded_entry(buffer.data());
+        // Names are bytes on the disk: only a..z are folded, as the file
+        // system compares them, so a listed name with letters beyond ASCII
+        // is kept as it is. A slash stands for a backslash.
+        std::string entry = dos_upper(buffer.data());
         bool pattern = true;
         if (entry.empty()) {
             entry = mask;
@@ -152,10 +148,7 @@ bool ask_file_name(std::string& mask, std::string& name, std::string_view title,
             show_error(error, chosen);
             continue;
         }
-        // The root keeps its backslash: "C:" alone would name the drive's
-        // current directory instead.
-        if (is_directory_kind(kind) && full.size() > 3 && full.back() == '\\') full.pop_back();
-        name = full;
+        name = is_directory_kind(kind) ? without_trailing_backslash(full) : full;
         show_in_box(name);
         return true;
     }

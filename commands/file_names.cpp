@@ -108,4 +108,9 @@ std::string full_path(std::string_view name) {
     return result;
 }
 
+std::string without_trailing_backslash(std::string directory) {
+    if (directory.size() > 3 && directory.back() == kBackslash) directory.pop_back();
+    return directory;
+}
+
 }  // namespace kalm

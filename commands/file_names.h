@@ -33,4 +33,8 @@ void add_default_extension(std::string& name, std::string_view mask);
 // relative name on another drive, 7206 for a result over 63 characters.
 std::string full_path(std::string_view name);
 
+// A directory's name without its final backslash, except the root's: "C:"
+// alone would name the drive's current directory instead.
+std::string without_trailing_backslash(std::string directory);
+
 }  // namespace kalm

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/dialog_harness.h"
+#include "editor/edit_fixture.h"
 #include "files/whole_file.h"
 #include "platform/host_files.h"
 #include "platform/test_driver.h"
@@ -60,10 +61,7 @@ void touch(const TestDriver& d, const std::string& name, std::string_view bytes 
     d.write_file(name, bytes);
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using test::trimmed;
 
 // The names on a row of the picker's window, as shown.
 std::vector<std::string> row_names(const TestDriver& d, int row, int left = kLeft,
@@ -155,7 +153,6 @@ TEST(DirectoryPicker, EnterOnAFileChoosesItsFullNameAndRemovesTheWindow) {
     touch(d, "a.txt");
     touch(d, "b.txt", "bee");
     start_picker(d, r);
-    const std::string under = d.text(10, 0, 80);
     d.type("<Right><Enter>");
     ASSERT_TRUE(r.returned);
     EXPECT_TRUE(r.chosen);

@@ -18,6 +18,8 @@ namespace {
 using test::EditResults;
 using test::trimmed;
 
+// The text of the outer run, and the other file the nested runs open.
+constexpr const char* kOuterText = "abc\ndef\nghi";
 constexpr const char* kOther = "one\ntwo\nthree\nfour\n";
 
 bool shows(const TestDriver& d, std::string_view text) {
@@ -26,13 +28,8 @@ bool shows(const TestDriver& d, std::string_view text) {
 
 class NestedRun : public ::testing::Test {
   protected:
-    void start(std::string text = "abc\ndef\nghi") {
+    void start(std::string text = kOuterText) {
         test::start_edit(d, {.text = std::move(text)}, r);
-    }
-    // A recent-files entry, as if the file had been edited before; the
-    // menu then has it under "    -- load file --  ".
-    void remember(const std::string& name, std::uint16_t position = 0) {
-        remember_file(name, position);
     }
     // The first text row of the nested window (rows 3..22, the status line
     // on row 4), from its left text column.
@@ -54,7 +51,7 @@ TEST(NestedRunMenu, EscInTheMenuChangesNothing) {
     for (const char* key : {"<F8>", "<F7>", "<Ctrl-K>r"}) {
         TestDriver d;
         EditResults r;
-        test::start_edit(d, {.text = "abc\ndef\nghi"}, r);
+        test::start_edit(d, {.text = kOuterText}, r);
         d.type("<Down>");
         const std::string before = d.dump();
         d.type(key);
@@ -63,7 +60,7 @@ TEST(NestedRunMenu, EscInTheMenuChangesNothing) {
         d.type("<Esc>");
         EXPECT_EQ(d.dump(), before) << key;
         d.type("<F10>");
-        EXPECT_EQ(r.text, "abc\ndef\nghi") << key;
+        EXPECT_EQ(r.text, kOuterText) << key;
     }
 }
 
@@ -88,7 +85,7 @@ TEST_F(NestedRun, AuxEditOfANewFileIsSavedOnLeaving) {
     EXPECT_FALSE(nested_open());
     EXPECT_EQ(d.read_file("NEW.TXT"), "hello\nworld");
     EXPECT_EQ(recent_files().slots[1].substr(recent_files().slots[1].size() - 8), "\\NEW.TXT");
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // A file loaded with F3 inside the aux run is the one saved on leaving;
@@ -107,7 +104,7 @@ TEST_F(NestedRun, AuxEditSavesUnderTheNameItEndsWith) {
     EXPECT_FALSE(nested_open()) << d.dump();
     EXPECT_EQ(d.read_file("third.txt"), "x3rd\n");
     EXPECT_EQ(d.read_file("other.txt"), kOther);
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // An existing file left unchanged is not written; its position is
@@ -129,7 +126,7 @@ TEST_F(NestedRun, AuxEditWithoutChangesWritesNothingAndRemembersThePosition) {
     EXPECT_EQ(d.cursor_column(), 7);
     d.type("<F10>");
     EXPECT_EQ(d.read_file("other.txt"), kOther);
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // Esc with changes asks first; yes leaves without saving.
@@ -144,7 +141,7 @@ TEST_F(NestedRun, AuxEditLeftWithEscAsksAndSavesNothing) {
     d.type("y");  // typed before the question it would be discarded
     EXPECT_FALSE(nested_open());
     EXPECT_EQ(d.read_file("other.txt"), kOther);
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // A save that fails (the disk is full) keeps asking: the dialog again after
@@ -198,7 +195,7 @@ TEST_F(NestedRun, AnAuxTextCutShortAsksBeforeItIsSavedOverItsFile) {
     d.type("<Enter>");
     EXPECT_FALSE(nested_open()) << d.dump();
     EXPECT_EQ(d.read_file("cut.txt"), "xkept");
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // F7, F7 at the start, three lines down, F7: the three lines are inserted
@@ -233,8 +230,8 @@ TEST_F(NestedRun, ExternalCopyAbandonedWithEscChangesNothing) {
         const char* keys;  // after the file is open
         const char* text;
     } cases[] = {
-        {"<Down><Esc>", "abc\ndef\nghi"},
-        {"<F7><Down><Esc>", "abc\ndef\nghi"},
+        {"<Down><Esc>", kOuterText},
+        {"<F7><Down><Esc>", kOuterText},
         {"<F10><Down><F10>", "one\nabc\ndef\nghi"},
         {"t<F7>e<F7>", "two\nthrabc\ndef\nghi"},  // typed letters search
     };
@@ -242,7 +239,7 @@ TEST_F(NestedRun, ExternalCopyAbandonedWithEscChangesNothing) {
         TestDriver d;
         EditResults r;
         d.write_file("other.txt", kOther);
-        test::start_edit(d, {.text = "abc\ndef\nghi"}, r);
+        test::start_edit(d, {.text = kOuterText}, r);
         d.type("<F7><Enter>other.txt<Enter>");
         d.type(c.keys);
         EXPECT_NE(d.cell(3, 5).ch, 0xDA) << c.keys << "\n" << d.dump();
@@ -261,7 +258,7 @@ TEST_F(NestedRun, ExternalCopyIsIgnoredWhileABlockIsMarked) {
     d.type("<Ctrl-K>i<F7>");
     EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << "marking over, F7 works\n" << d.dump();
     d.type("<Esc>");
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // A missing file is not created for the external copy: its error box, and
@@ -274,14 +271,16 @@ TEST_F(NestedRun, ExternalCopyOfAMissingFileShowsTheErrorAndTheMenuAgain) {
     d.type(" ");
     d.type("<Esc>");
     EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << d.dump();
-    remember("gone.txt");  // a recent file that has gone since
+    // A recent file that has gone since: the menu has it under
+    // "    -- load file --  ".
+    remember_file("gone.txt", 0);
     d.type("<Esc><F7><Down><Enter>");
     EXPECT_TRUE(shows(d, "File not found: ")) << d.dump();
     d.type(" ");
     EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << "the menu again\n" << d.dump();
     d.type("<Esc>");
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "gone.txt"));
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // F7 inside an aux edit copies into the auxiliary text, which is then
@@ -300,7 +299,7 @@ TEST_F(NestedRun, ExternalCopyInsideAnAuxEditCopiesIntoTheAuxText) {
     d.type("<F10>");
     d.type("<Enter>");  // the save dialog's proposal
     EXPECT_EQ(d.read_file("other.txt"), "first\none\ntwo\nthree\nfour\n");
-    EXPECT_EQ(outer_text(), "abc\ndef\nghi");
+    EXPECT_EQ(outer_text(), kOuterText);
 }
 
 // When the terminal goes away during an aux edit, the aux text and the
@@ -350,7 +349,7 @@ TEST(NestedRunStack, AShortStackRefusesWithItsMessageAndChangesNothing) {
         d,
         [&r] {
             set_stack_limit(16 * 1024);
-            test::run_edit({.text = "abc\ndef\nghi"}, r);
+            test::run_edit({.text = kOuterText}, r);
         },
         false);
     const std::string main_screen = d.dump();
@@ -365,7 +364,7 @@ TEST(NestedRunStack, AShortStackRefusesWithItsMessageAndChangesNothing) {
     }
     d.type("<F10>");
     ASSERT_TRUE(r.returned);
-    EXPECT_EQ(r.text, "abc\ndef\nghi");
+    EXPECT_EQ(r.text, kOuterText);
 }
 
 struct NestingLimit {
@@ -387,7 +386,7 @@ TEST_P(NestedRunLimit, NestsUntilRefusedAndUnwindsExactly) {
         d,
         [&r, budget] {
             if (budget != 0) set_heap_budget(budget);
-            test::run_edit({.text = "abc\ndef\nghi"}, r);
+            test::run_edit({.text = kOuterText}, r);
         },
         false);
     const std::string main_screen = d.dump();
@@ -421,7 +420,7 @@ TEST_P(NestedRunLimit, NestsUntilRefusedAndUnwindsExactly) {
     EXPECT_EQ(free_window_slots(), slots_at_start);
     d.type("<F10>");
     ASSERT_TRUE(r.returned);
-    EXPECT_EQ(r.text, "abc\ndef\nghi");
+    EXPECT_EQ(r.text, kOuterText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, NestedRunLimit,

@@ -54,6 +54,12 @@ TEST(FileNames, ANameWithoutExtensionTakesTheMasks) {
     }
 }
 
+TEST(FileNames, ADirectoryLosesItsFinalBackslashButTheRootKeepsIt) {
+    EXPECT_EQ(without_trailing_backslash("C:\\SRC\\"), "C:\\SRC");
+    EXPECT_EQ(without_trailing_backslash("C:\\SRC"), "C:\\SRC");
+    EXPECT_EQ(without_trailing_backslash("C:\\"), "C:\\");
+}
+
 TEST(FileNames, FullPathFillsInTheDriveAndTheCurrentDirectory) {
     TestDriver d;
     std::filesystem::create_directories(d.dir() / "sub" / "deep");
