@@ -209,6 +209,17 @@ std::string_view text_of(const std::array<char, kSearchFieldSize + 1>& buffer) {
     return {buffer.data(), std::strlen(buffer.data())};
 }
 
+// Moves the cursor (its position only) to the pattern's first occurrence
+// after it; false, with the cursor where it was, when there is none.
+bool find_pattern_forward(const SearchPattern& pattern) {
+    EditorState& s = editor_state();
+    if (pattern.size() == 0 || s.cursor >= s.text_end) return false;
+    const std::size_t p = pattern.find(editor_text().data(), s.cursor + 1u, s.text_end);
+    if (p >= s.text_end) return false;
+    s.cursor = static_cast<TextPos>(p);
+    return true;
+}
+
 int window_left() {
     return screen_state().left;
 }
@@ -311,7 +322,8 @@ bool replace_rest(const SearchPattern& pattern, std::string_view new_text, TextP
         const std::size_t p = pattern.find(d, read, end);
         if (p >= end) break;
         const std::size_t grown = length - pattern.size() + new_text.size();
-        if (grown + 1 > s.capacity || grown >= 65536) {
+        // The text as it would stand after this one must fit the block.
+        if (grown > end && !text_has_room(grown - end)) {
             fits = false;
             refused_at = static_cast<TextPos>(from + tail.size() + (p - read));
             break;
@@ -375,7 +387,7 @@ void replace_occurrences() {
             if (!replace_rest(pattern, new_text, from)) return refuse_replacement();
             break;
         }
-        if (!find_forward(old_text)) break;
+        if (!find_pattern_forward(pattern)) break;
         const TextPos p = s.cursor;
         bool replacing = true;
         if (prompting) {
@@ -468,12 +480,7 @@ bool text_matches_at(TextPos p, std::string_view text) {
 }
 
 bool find_forward(std::string_view text) {
-    EditorState& s = editor_state();
-    if (text.empty() || s.cursor >= s.text_end) return false;
-    const std::size_t p = SearchPattern(text).find(editor_text().data(), s.cursor + 1u, s.text_end);
-    if (p >= s.text_end) return false;
-    s.cursor = static_cast<TextPos>(p);
-    return true;
+    return find_pattern_forward(SearchPattern(text));
 }
 
 void search_command(CommandId command) {

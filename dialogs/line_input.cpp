@@ -246,9 +246,7 @@ class LineField {
         for (int i = from; i < visible; ++i) {
             put_field_char(text_[static_cast<std::size_t>(view_start_ + i)]);
         }
-        if (shown_ > visible) {
-            for (int i = visible; i < shown_; ++i) put_field_char(' ');
-        }
+        for (int i = visible; i < shown_; ++i) put_field_char(' ');
         shown_ = visible;
     }
 

@@ -119,6 +119,19 @@ TEST(Paste, InTextModeItsParagraphsAreWrappedOnceAfterwards) {
     EXPECT_EQ(trimmed(d.text(5, 1, 10)), "hh xx yy");
 }
 
+// A paste on a later line of a wrapped paragraph re-wraps it from its
+// first line: here that line can now take the pasted word.
+TEST(Paste, InTextModeTheWholeParagraphIsWrappedAgain) {
+    TestDriver d;
+    EditResults r;
+    start_edit_in(d, {.text = "aaaa bbbbbbb"}, r, 12, 24);
+    d.type("<Ctrl-Q>w<Down><PasteStart>cc\r<PasteEnd>");
+    EXPECT_EQ(text_now(), "aaaa cc\nbbbbbbb");
+    EXPECT_EQ(check_invariant(), "");
+    EXPECT_EQ(trimmed(d.text(2, 1, 10)), "aaaa cc");
+    EXPECT_EQ(trimmed(d.text(3, 1, 10)), "bbbbbbb");
+}
+
 TEST(Paste, InAFieldComesAsTypedKeys) {
     TestDriver d;
     EditResults r;
