@@ -50,6 +50,8 @@ class TestDriver {
     int presentations() const { return screen_.presentations(); }
     // The whole screen as 25 lines joined with '\n', for failure messages.
     std::string dump() const;
+    // Whether the text stands anywhere on the screen.
+    bool shows(std::string_view text) const { return dump().find(text) != std::string::npos; }
 
     bool finished() const { return finished_; }
     int exit_status() const { return exit_status_; }

@@ -14,13 +14,8 @@
 namespace kalm {
 namespace {
 
+using test::dos_dir;
 using test::trimmed;
-
-std::string dos_dir(const TestDriver& d) {
-    std::string s = "C:" + d.dir().string();
-    for (char& c : s) c = c == '/' ? '\\' : dos_upper_char(c);
-    return s;
-}
 
 void start_without_name(TestDriver& d) {
     d.platform().start_data().arguments = {};

@@ -103,10 +103,6 @@ TEST(CopyBlockToPrinter, PrinterErrorsAreNotReported) {
     "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt " \
     "ut labore et dolore magna aliqua"
 
-bool shows(const TestDriver& d, const std::string& text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 // Ctrl-K W and Alt-F5: the block to a file named in the dialog, the text
 // keeping its own name and changed flags.
 TEST(CopyBlockToFile, TheBlockGoesToTheFileNamedInTheDialog) {
@@ -127,9 +123,9 @@ TEST(CopyBlockToFile, TheBlockGoesToTheFileNamedInTheDialog) {
         EditResults r;
         start_edit_pasted(d, {.text = kText}, r, "");
         d.type(c.mark);
-        EXPECT_TRUE(shows(d, " File name ")) << c.mark;
+        EXPECT_TRUE(d.shows(" File name ")) << c.mark;
         d.type(c.keys);
-        EXPECT_FALSE(shows(d, " File name ")) << c.mark << c.keys;
+        EXPECT_FALSE(d.shows(" File name ")) << c.mark << c.keys;
         EXPECT_EQ(std::filesystem::exists(d.dir() / "BLK.TXT"), c.file != nullptr) << c.mark;
         if (c.file != nullptr) {
             EXPECT_EQ(d.read_file("BLK.TXT"), c.file) << c.mark;
@@ -148,9 +144,9 @@ TEST(CopyBlockToFile, AnExistingFileIsOverwrittenOnlyOnYes) {
     EditResults r;
     start_edit_pasted(d, {.text = kText}, r, "");
     d.type("<Ctrl-K>b<Down><Ctrl-K>k<Ctrl-K>wold.txt<Enter>");
-    EXPECT_TRUE(shows(d, "File already exist, Overwrite (y/n):"));
+    EXPECT_TRUE(d.shows("File already exist, Overwrite (y/n):"));
     d.type("n");
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("<Esc>");
     EXPECT_EQ(d.read_file("old.txt"), "first\r\nsecond\r\n");
     // The question discards keys typed ahead: the answer comes after it.
@@ -176,7 +172,7 @@ TEST(CopyBlockToFile, WithoutABlockNothingIsAsked) {
         EditResults r;
         start_edit_pasted(d, {.text = kText}, r, "");
         d.type(keys);
-        EXPECT_FALSE(shows(d, " File name ")) << keys;
+        EXPECT_FALSE(d.shows(" File name ")) << keys;
     }
 }
 

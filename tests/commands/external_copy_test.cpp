@@ -22,10 +22,6 @@ using test::trimmed;
 constexpr const char* kOuterText = "abc\ndef\nghi";
 constexpr const char* kOther = "one\ntwo\nthree\nfour\n";
 
-bool shows(const TestDriver& d, std::string_view text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 class NestedRun : public ::testing::Test {
   protected:
     void start(std::string text = kOuterText) {
@@ -70,7 +66,7 @@ TEST(NestedRunMenu, EscInTheMenuChangesNothing) {
 TEST_F(NestedRun, AuxEditOfANewFileIsSavedOnLeaving) {
     start();
     d.type("<F8><Enter>new.txt<Enter>");
-    EXPECT_TRUE(shows(d, "File does not exist, Create (y/n):")) << d.dump();
+    EXPECT_TRUE(d.shows("File does not exist, Create (y/n):")) << d.dump();
     d.type("y");
     ASSERT_TRUE(nested_open()) << d.dump();
     EXPECT_EQ(d.text(3, 37, 8), "Aux edit");
@@ -78,10 +74,10 @@ TEST_F(NestedRun, AuxEditOfANewFileIsSavedOnLeaving) {
     EXPECT_EQ(trimmed(d.row(24)), std::string(kEditBottomLine));
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "NEW.TXT"));
     d.type("hello<Enter>world<F10>");
-    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
-    EXPECT_TRUE(shows(d, "\\NEW.TXT")) << d.dump();
+    EXPECT_TRUE(d.shows(" File name ")) << d.dump();
+    EXPECT_TRUE(d.shows("\\NEW.TXT")) << d.dump();
     d.type("<Enter>");
-    EXPECT_FALSE(shows(d, "Overwrite"));
+    EXPECT_FALSE(d.shows("Overwrite"));
     EXPECT_FALSE(nested_open());
     EXPECT_EQ(d.read_file("NEW.TXT"), "hello\nworld");
     EXPECT_EQ(recent_files().slots[1].substr(recent_files().slots[1].size() - 8), "\\NEW.TXT");
@@ -99,7 +95,7 @@ TEST_F(NestedRun, AuxEditSavesUnderTheNameItEndsWith) {
     d.type("<F3>third.txt<Enter>");
     EXPECT_EQ(nested_row(5), "3rd") << d.dump();
     d.type("x<F10>");
-    EXPECT_TRUE(shows(d, "\\THIRD.TXT")) << d.dump();
+    EXPECT_TRUE(d.shows("\\THIRD.TXT")) << d.dump();
     d.type("<Enter>");
     EXPECT_FALSE(nested_open()) << d.dump();
     EXPECT_EQ(d.read_file("third.txt"), "x3rd\n");
@@ -117,7 +113,7 @@ TEST_F(NestedRun, AuxEditWithoutChangesWritesNothingAndRemembersThePosition) {
     EXPECT_EQ(nested_row(5), "one");
     d.type("<Down><Down><Right><F10>");
     EXPECT_FALSE(nested_open());
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "other.BAK"));
     EXPECT_EQ(recent_files().positions[1], 9);
     d.type("<F8><Down><Enter>");  // the recent file, chosen directly
@@ -153,16 +149,16 @@ TEST_F(NestedRun, AFailingAuxSaveKeepsAskingAndYesGivesUpOnlyTheAuxChanges) {
     d.type("<F8><Enter>other.txt<Enter>x<F10>");
     set_disk_capacity(0);
     d.type("<Enter>");
-    EXPECT_TRUE(shows(d, "Disk full: ")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full: ")) << d.dump();
     d.type(" ");
-    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
-    EXPECT_FALSE(shows(d, "Disk full")) << d.dump();
+    EXPECT_TRUE(d.shows(" File name ")) << d.dump();
+    EXPECT_FALSE(d.shows("Disk full")) << d.dump();
     d.type("<Esc>");
     EXPECT_EQ(d.text(21, 6, 20), std::string(kAbandonQuestion)) << d.dump();
     d.type("n");
-    EXPECT_TRUE(shows(d, " File name ")) << "any answer but yes tries again\n" << d.dump();
+    EXPECT_TRUE(d.shows(" File name ")) << "any answer but yes tries again\n" << d.dump();
     d.type("<Enter>");
-    EXPECT_TRUE(shows(d, "Disk full: ")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full: ")) << d.dump();
     d.type(" ");
     d.type("<Esc>");
     d.type("y");
@@ -183,14 +179,14 @@ TEST_F(NestedRun, AnAuxTextCutShortAsksBeforeItIsSavedOverItsFile) {
     d.write_file("cut.txt", std::string("kept\0lost\n", 10));
     start();
     d.type("<F8><Enter>cut.txt<Enter>");
-    EXPECT_TRUE(shows(d, "CUT.TXT")) << "the load tells what it left out\n" << d.dump();
+    EXPECT_TRUE(d.shows("CUT.TXT")) << "the load tells what it left out\n" << d.dump();
     d.type(" ");
     d.type("x<F10>");
-    EXPECT_TRUE(shows(d, std::string(kCutFileQuestion))) << d.dump();
+    EXPECT_TRUE(d.shows(std::string(kCutFileQuestion))) << d.dump();
     d.type("n");
     EXPECT_EQ(d.text(21, 6, 20), std::string(kAbandonQuestion)) << d.dump();
     d.type("n");
-    EXPECT_TRUE(shows(d, std::string(kCutFileQuestion))) << "asked again\n" << d.dump();
+    EXPECT_TRUE(d.shows(std::string(kCutFileQuestion))) << "asked again\n" << d.dump();
     d.type("y");
     d.type("<Enter>");
     EXPECT_FALSE(nested_open()) << d.dump();
@@ -208,9 +204,9 @@ TEST_F(NestedRun, ExternalCopyPastesTheMarkedLinesAtTheOuterCursor) {
     d.type("<F7><Enter>other.txt<Enter>");
     ASSERT_TRUE(nested_open()) << d.dump();
     EXPECT_EQ(d.text(3, 34, 13), "External copy");
-    EXPECT_TRUE(shows(d, "External copy, Mark blockstart")) << d.dump();
+    EXPECT_TRUE(d.shows("External copy, Mark blockstart")) << d.dump();
     d.type("<Down><F7>");
-    EXPECT_TRUE(shows(d, "External copy, Mark blockend")) << d.dump();
+    EXPECT_TRUE(d.shows("External copy, Mark blockend")) << d.dump();
     d.type("<Down><Down><Down><F7>");
     EXPECT_FALSE(nested_open());
     EXPECT_EQ(trimmed(d.text(3, 1, 78)), "dtwo");
@@ -254,9 +250,9 @@ TEST_F(NestedRun, ExternalCopyIsIgnoredWhileABlockIsMarked) {
     d.write_file("other.txt", kOther);
     start();
     d.type("<Ctrl-K>m<Right><F7>");
-    EXPECT_FALSE(shows(d, std::string(kLoadFileItem))) << d.dump();
+    EXPECT_FALSE(d.shows(std::string(kLoadFileItem))) << d.dump();
     d.type("<Ctrl-K>i<F7>");
-    EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << "marking over, F7 works\n" << d.dump();
+    EXPECT_TRUE(d.shows(std::string(kLoadFileItem))) << "marking over, F7 works\n" << d.dump();
     d.type("<Esc>");
     EXPECT_EQ(outer_text(), kOuterText);
 }
@@ -266,18 +262,18 @@ TEST_F(NestedRun, ExternalCopyIsIgnoredWhileABlockIsMarked) {
 TEST_F(NestedRun, ExternalCopyOfAMissingFileShowsTheErrorAndTheMenuAgain) {
     start();
     d.type("<F7><Enter>gone.txt<Enter>");
-    EXPECT_TRUE(shows(d, "File not found: ")) << d.dump();
-    EXPECT_FALSE(shows(d, "Create"));
+    EXPECT_TRUE(d.shows("File not found: ")) << d.dump();
+    EXPECT_FALSE(d.shows("Create"));
     d.type(" ");
     d.type("<Esc>");
-    EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << d.dump();
+    EXPECT_TRUE(d.shows(std::string(kLoadFileItem))) << d.dump();
     // A recent file that has gone since: the menu has it under
     // "    -- load file --  ".
     remember_file("gone.txt", 0);
     d.type("<Esc><F7><Down><Enter>");
-    EXPECT_TRUE(shows(d, "File not found: ")) << d.dump();
+    EXPECT_TRUE(d.shows("File not found: ")) << d.dump();
     d.type(" ");
-    EXPECT_TRUE(shows(d, std::string(kLoadFileItem))) << "the menu again\n" << d.dump();
+    EXPECT_TRUE(d.shows(std::string(kLoadFileItem))) << "the menu again\n" << d.dump();
     d.type("<Esc>");
     EXPECT_FALSE(std::filesystem::exists(d.dir() / "gone.txt"));
     EXPECT_EQ(outer_text(), kOuterText);
@@ -312,7 +308,7 @@ TEST(NestedRunRescue, AHangUpKeepsTheAuxTextAndTheOuterText) {
     test::start_program(d, "notes.txt");
     d.type("new");
     d.type("<F8><Enter>other.txt<Enter>aux");
-    ASSERT_TRUE(shows(d, "Aux edit")) << d.dump();
+    ASSERT_TRUE(d.shows("Aux edit")) << d.dump();
     d.close_input();
     ASSERT_TRUE(d.finished());
     EXPECT_TRUE(d.terminal_gone());
@@ -331,7 +327,7 @@ TEST(NestedRunRescue, AHangUpInTheSaveOnLeavingKeepsTheAuxText) {
     test::start_program(d, "notes.txt");
     d.type("new");
     d.type("<F8><Enter>other.txt<Enter>aux<F10>");
-    ASSERT_TRUE(shows(d, " File name ")) << d.dump();
+    ASSERT_TRUE(d.shows(" File name ")) << d.dump();
     d.close_input();
     ASSERT_TRUE(d.finished());
     EXPECT_EQ(d.read_file("other.txt"), "one\r\n");
@@ -356,8 +352,8 @@ TEST(NestedRunStack, AShortStackRefusesWithItsMessageAndChangesNothing) {
     const std::size_t heap_at_start = heap_available();
     for (const char* keys : {"<F8>", "<F7>"}) {
         d.type(keys);
-        EXPECT_TRUE(shows(d, "Not enough stack space")) << keys << "\n" << d.dump();
-        EXPECT_FALSE(shows(d, "-- load file --")) << keys;
+        EXPECT_TRUE(d.shows("Not enough stack space")) << keys << "\n" << d.dump();
+        EXPECT_FALSE(d.shows("-- load file --")) << keys;
         d.type(" ");
         EXPECT_EQ(d.dump(), main_screen) << keys;
         EXPECT_EQ(heap_available(), heap_at_start) << keys;
@@ -400,7 +396,7 @@ TEST_P(NestedRunLimit, NestsUntilRefusedAndUnwindsExactly) {
         d.type(std::string(depth % 2 == 0 ? "" : "<Down>"));  // each level leaves its mark
         screens.push_back(d.dump());
         d.type("<F8>");
-        if (shows(d, GetParam().refusal)) break;
+        if (d.shows(GetParam().refusal)) break;
         d.type("<Down><Enter>");  // the recent file
     }
     ASSERT_LT(depth, 60) << "never refused";

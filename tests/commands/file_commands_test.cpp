@@ -17,18 +17,9 @@ namespace kalm {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dos_dir;
 
 // The test directory as the program names it: C:\TMP\KALM-TEST-....
-std::string dos_dir(const TestDriver& d) {
-    std::string s = "C:" + d.dir().string();
-    for (char& c : s) c = c == '/' ? '\\' : dos_upper_char(c);
-    return s;
-}
-
-bool shows(const TestDriver& d, const std::string& text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 // The status line's file name, from column 36 to the next blank.
 std::string status_name(const TestDriver& d) {
     const std::string row = d.text(1, 36, 44);
@@ -81,7 +72,7 @@ TEST_F(FileCommands, LoadProposesTheMaskAndLoadsATypedName) {
     d.type("<Ctrl-Y>other.txt<Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other text");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\OTHER.TXT");
-    EXPECT_FALSE(shows(d, "File name"));
+    EXPECT_FALSE(d.shows("File name"));
     // The file left is remembered, the one loaded is on top.
     const RecentFiles& recent = recent_files();
     ASSERT_EQ(recent.count, 3);
@@ -105,13 +96,13 @@ TEST_F(FileCommands, EnterOnTheProposedMaskBrowsesThePicker) {
               "F2-Save  F3-Load  F4-File mask  F5-Zoom  Shift-F10-Resize  F10-End");
     // Esc there returns to the name field.
     d.type("<Esc>");
-    EXPECT_FALSE(shows(d, " Directory: "));
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" Directory: "));
+    EXPECT_TRUE(d.shows(" File name "));
     EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
     d.type("<Ctrl-Y><Enter><Right><Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "b text");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\B.TXT");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     EXPECT_EQ(test::trimmed(d.row(24)), std::string(kEditBottomLine));
 }
 
@@ -121,10 +112,10 @@ TEST_F(FileCommands, ADirectoryTooBigForThePickerAsksForTheNameAgain) {
     for (int i = 0; i < 7000; ++i) std::ofstream(d.dir() / "big" / ("F" + std::to_string(i)));
     start();
     d.type("<F3>big\\<Enter>");
-    EXPECT_TRUE(shows(d, "Not enough memory for directory: " + dos_dir(d) + "\\BIG\\*.*"))
+    EXPECT_TRUE(d.shows("Not enough memory for directory: " + dos_dir(d) + "\\BIG\\*.*"))
         << d.dump();
     d.type(" ");
-    EXPECT_FALSE(shows(d, " Directory: "));
+    EXPECT_FALSE(d.shows(" Directory: "));
     EXPECT_EQ(dialog_entry(d), "notes.txt");
     d.type("<Esc>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "abc");
@@ -161,7 +152,7 @@ TEST_F(FileCommands, ChangeDirBrowsesDirectoriesAndEscTakesTheOneShown) {
     d.type("<Enter>");
     EXPECT_EQ(d.text(6, 12, 30), "DEEP\\          ..\\            ") << d.dump();
     d.type("<Esc>");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     d.type("<F3>deep\\x.txt<Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "deep x");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\DEEP\\X.TXT");
@@ -170,7 +161,7 @@ TEST_F(FileCommands, ChangeDirBrowsesDirectoriesAndEscTakesTheOneShown) {
 TEST_F(FileCommands, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
     start();
     d.type("<F3>new.txt<Enter>");
-    EXPECT_TRUE(shows(d, "File does not exist, Create (y/n):"));
+    EXPECT_TRUE(d.shows("File does not exist, Create (y/n):"));
     // No: the dialog again, proposing the name just tried.
     d.type("n");
     EXPECT_EQ(dialog_entry(d), (dos_dir(d) + "\\NEW.TXT").substr(0, 34));
@@ -181,7 +172,7 @@ TEST_F(FileCommands, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
     // Esc at the question cancels the whole load as well.
     d.type("<F3>new.txt<Enter>");
     d.type("<Esc>");
-    EXPECT_FALSE(shows(d, "File name"));
+    EXPECT_FALSE(d.shows("File name"));
     EXPECT_EQ(status_name(d), "notes.txt");
     // Yes: an empty text under the new name, nothing on the disk yet.
     d.type("<F3>new.txt<Enter>");
@@ -198,7 +189,7 @@ TEST_F(FileCommands, AChangedTextIsOfferedForSavingFirst) {
     d.write_file("other.txt", "other\r\n");
     start("abc\ndef", "notes.txt", LineEnds::cr_lf);
     d.type("x<F3>other.txt<Enter>");
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     // Esc: nothing loaded, the change still unsaved.
     d.type("<Esc>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
@@ -222,13 +213,13 @@ TEST_F(FileCommands, AnUnnamedTextIsNamedWhenSavedBeforeALoad) {
     d.write_file("other.txt", "other\n");
     start("typed", "");
     d.type("x<F3>other.txt<Enter>");
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     d.type("y");
-    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    EXPECT_TRUE(d.shows(" File name ")) << d.dump();
     d.type("kept.txt<Enter>");
     EXPECT_EQ(d.read_file("KEPT.TXT"), "xtyped");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     EXPECT_EQ(recent_files().slots[2], dos_dir(d) + "\\KEPT.TXT");
 }
 
@@ -251,10 +242,10 @@ TEST_F(FileCommands, BadNamesAreShownAndAskedAgain) {
     };
     for (const auto& c : cases) {
         d.type("<F3>" + c.entry + "<Enter>");
-        EXPECT_TRUE(shows(d, c.message)) << c.entry << "\n" << d.dump();
+        EXPECT_TRUE(d.shows(c.message)) << c.entry << "\n" << d.dump();
         d.type(" ");
-        EXPECT_FALSE(shows(d, c.message));
-        EXPECT_TRUE(shows(d, " File name ")) << c.entry;
+        EXPECT_FALSE(d.shows(c.message));
+        EXPECT_TRUE(d.shows(" File name ")) << c.entry;
         d.type("<Esc>");
         EXPECT_EQ(test::trimmed(inner_row(d, 2)), "abc");
         EXPECT_EQ(status_name(d), "notes.txt");
@@ -312,14 +303,14 @@ TEST_F(FileCommands, PickPreselectsTheFileBeforeAndReturnsToItsPosition) {
     EXPECT_EQ(d.attr(6, 2), 0x70);
     EXPECT_EQ(d.attr(5, 2), 0x07);
     d.type("<Enter>");
-    EXPECT_FALSE(shows(d, "load file"));
+    EXPECT_FALSE(d.shows("load file"));
     EXPECT_EQ(status_name(d), dir + "TWO");
     EXPECT_EQ(d.cursor_row(), 4);
     EXPECT_EQ(d.cursor_column(), 2);
     // Esc in the menu changes nothing.
     d.type("<Alt-F3><Esc>");
     EXPECT_EQ(status_name(d), dir + "TWO");
-    EXPECT_FALSE(shows(d, "load file"));
+    EXPECT_FALSE(d.shows("load file"));
 }
 
 TEST_F(FileCommands, PickOfferTheChangedTextForSavingAndTheFirstItemLoads) {
@@ -330,29 +321,29 @@ TEST_F(FileCommands, PickOfferTheChangedTextForSavingAndTheFirstItemLoads) {
     // The menu's second item is notes.txt: a missing file, so the create
     // question comes after the save question.
     d.type("<Enter>");
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     d.type("n");
-    EXPECT_TRUE(shows(d, "File does not exist, Create (y/n):"));
+    EXPECT_TRUE(d.shows("File does not exist, Create (y/n):"));
     // No: the menu again.
     d.type("n");
-    EXPECT_TRUE(shows(d, "-- load file --"));
+    EXPECT_TRUE(d.shows("-- load file --"));
     // Its first item is the file-name dialog.
     d.type("<Up><Up><Enter>");
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("other.txt<Enter>");
     // Still unsaved, so asked again.
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     d.type("n");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "other");
-    EXPECT_FALSE(shows(d, "-- load file --"));
+    EXPECT_FALSE(d.shows("-- load file --"));
 }
 
 TEST_F(FileCommands, F2WithoutANameAsksForOne) {
     start("text", "");
     d.type("<F2>");
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("<Esc>");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     EXPECT_TRUE(test::names_in(d.dir()).empty());
     d.type("<F2>named.txt<Enter>");
     EXPECT_EQ(d.read_file("NAMED.TXT"), "text");
@@ -363,12 +354,12 @@ TEST_F(FileCommands, WriteToAnExistingFileAsksAndTheTextTakesTheNewName) {
     d.write_file("copy.txt", "old copy\r\n");
     start("abc\ndef");
     d.type("x<Alt-F>w");
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("copy.txt<Enter>");
-    EXPECT_TRUE(shows(d, "File already exist, Overwrite (y/n):"));
+    EXPECT_TRUE(d.shows("File already exist, Overwrite (y/n):"));
     // No: the name again; Esc then keeps the text's own name.
     d.type("n");
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("<Esc>");
     EXPECT_EQ(status_name(d), "notes.txt");
     EXPECT_EQ(d.read_file("copy.txt"), "old copy\r\n");
@@ -419,10 +410,10 @@ TEST_F(FileCommands, WriteToAFullDiskKeepsEverything) {
         "copy.txt<Enter>");
     set_disk_capacity(0);
     d.type("y");
-    EXPECT_TRUE(shows(d, "Disk full: " + dos_dir(d) + "\\COPY.TXT")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full: " + dos_dir(d) + "\\COPY.TXT")) << d.dump();
     d.type(" ");
     set_disk_capacity(std::nullopt);
-    EXPECT_TRUE(shows(d, " File name "));
+    EXPECT_TRUE(d.shows(" File name "));
     d.type("<Esc>");
     EXPECT_EQ(d.read_file("copy.txt"), "old copy\r\n");
     EXPECT_EQ(status_name(d), "notes.txt");
@@ -437,7 +428,7 @@ TEST_F(FileCommands, WriteToADirectoryNameMovesNothing) {
     d.type(
         "<Alt-F>w"
         "sub<Enter>");
-    EXPECT_TRUE(shows(d, "Access denied: " + dos_dir(d) + "\\SUB")) << d.dump();
+    EXPECT_TRUE(d.shows("Access denied: " + dos_dir(d) + "\\SUB")) << d.dump();
     d.type(" ");
     d.type("<Esc>");
     EXPECT_EQ(test::names_in(d.dir()), (std::set<std::string>{"sub"}));
@@ -471,7 +462,7 @@ TEST_F(FileCommands, WriteToThePrinterKeepsTheTextsName) {
         "prn<Enter>");
     EXPECT_EQ(d.read_file("printer.out"), "before\r\nxabc\r\ndef\r\n");
     EXPECT_EQ(status_name(d), "notes.txt");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     // A device name in any directory and with any extension is the device.
     d.type(
         "<Alt-F>w"
@@ -485,7 +476,7 @@ TEST_F(FileCommands, WriteToThePrinterKeepsTheTextsName) {
 TEST_F(FileCommands, NewAsksAboutAChangedTextThenStartsEmptyWithoutAName) {
     start();
     d.type("x<Alt-F>n");
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     d.type("<Esc>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "xabc");
     d.type("<Alt-F>n");
@@ -521,11 +512,11 @@ TEST_F(FileCommands, ChangeDirProposesTheCurrentDirectoryAndNamesLoadFromTheNewO
     d.type("<Ctrl-K>l");
     EXPECT_EQ(dialog_entry(d), dos_dir(d).substr(0, 34));
     d.type("nosuch<Enter>");
-    EXPECT_TRUE(shows(d, "Path not found: NOSUCH")) << d.dump();
+    EXPECT_TRUE(d.shows("Path not found: NOSUCH")) << d.dump();
     d.type(" ");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     d.type("<Ctrl-K>lsub<Enter>");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
     d.type("<F3>x.txt<Enter>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "in sub");
     EXPECT_EQ(status_name(d), dos_dir(d) + "\\SUB\\X.TXT");
@@ -536,9 +527,9 @@ TEST_F(FileCommands, ChangeDirProposesTheCurrentDirectoryAndNamesLoadFromTheNewO
 TEST_F(FileCommands, ChangeDirToTheRootThroughThePicker) {
     start();
     d.type("<Ctrl-K>l<Ctrl-Y><Enter>");
-    for (int up = 0; up < 8 && !shows(d, " Directory: C:\\*.* "); ++up)
+    for (int up = 0; up < 8 && !d.shows(" Directory: C:\\*.* "); ++up)
         d.type("<Ctrl-PgDn><Enter>");
-    ASSERT_TRUE(shows(d, " Directory: C:\\*.* ")) << d.dump();
+    ASSERT_TRUE(d.shows(" Directory: C:\\*.* ")) << d.dump();
     d.type("<Esc>");
     d.type("<Ctrl-K>l");
     EXPECT_EQ(dialog_entry(d), "C:\\");
@@ -554,12 +545,12 @@ TEST_F(FileCommands, APathThatVanishedIsReportedAndTheTextKept) {
     fs::remove_all(d.dir() / "sub");
     d.type("typed ");
     d.type("<F2>");
-    EXPECT_TRUE(shows(d, "Path not found: " + dos_dir(d) + "\\SUB\\X.TXT")) << d.dump();
+    EXPECT_TRUE(d.shows("Path not found: " + dos_dir(d) + "\\SUB\\X.TXT")) << d.dump();
     d.type(" ");
     d.type("<F3>y.txt<Enter>");
-    EXPECT_TRUE(shows(d, "Save current text (y/n): "));
+    EXPECT_TRUE(d.shows("Save current text (y/n): "));
     d.type("n");
-    EXPECT_TRUE(shows(d, "Path not found: " + dos_dir(d) + "\\SUB\\Y.TXT")) << d.dump();
+    EXPECT_TRUE(d.shows("Path not found: " + dos_dir(d) + "\\SUB\\Y.TXT")) << d.dump();
     d.type(" ");
     d.type("<Esc>");
     EXPECT_EQ(test::trimmed(inner_row(d, 2)), "typed in sub");
@@ -577,7 +568,7 @@ TEST_F(FileCommands, TheFileMenuOpensUnderTheCursorAndChoosesByLetter) {
     d.type("<Alt-F>l");
     EXPECT_EQ(dialog_entry(d), "*.*");
     d.type("<Esc>");
-    EXPECT_FALSE(shows(d, " File name "));
+    EXPECT_FALSE(d.shows(" File name "));
 }
 
 }  // namespace

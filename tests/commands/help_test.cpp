@@ -23,10 +23,6 @@ EditArgs help_args(std::string text = "abc\ndef\nghi") {
     return {.text = std::move(text), .help_file_name = "kalm.hlp"};
 }
 
-bool shows(const TestDriver& d, std::string_view text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 // F1 opens "Edit help" under the cursor line; Esc closes it and the screen
 // is as it was.
 TEST(HelpMenu, OpensUnderTheCursorAndLeavesTheScreenAsItWas) {
@@ -74,8 +70,8 @@ TEST(HelpMenu, KeyListShowsBothKeysOfEachCommand) {
     EXPECT_EQ(d.cell(24, 1).ch, 0xC0);
     d.type("<Esc><Esc>");
     d.type("<F1>g");  // "Global functions": the global table's keys
-    EXPECT_TRUE(shows(d, "Terminate input            F10")) << d.dump();
-    EXPECT_TRUE(shows(d, "Previous line              F8")) << d.dump();
+    EXPECT_TRUE(d.shows("Terminate input            F10")) << d.dump();
+    EXPECT_TRUE(d.shows("Previous line              F8")) << d.dump();
 }
 
 // Choosing a line runs its command: its keys are pushed back and the run
@@ -88,22 +84,22 @@ TEST(HelpMenu, ChosenLineRunsItsCommandAndTheNextF1ReopensTheList) {
     d.type("<F1>c<Down>");  // the bar on "Line down"
     d.type("<Enter>");
     EXPECT_EQ(d.cursor_row(), 3);  // one line down in the text
-    EXPECT_FALSE(shows(d, "Cursor movement"));
+    EXPECT_FALSE(d.shows("Cursor movement"));
     d.type("<F1>");
-    EXPECT_TRUE(shows(d, "Cursor movement")) << d.dump();
+    EXPECT_TRUE(d.shows("Cursor movement")) << d.dump();
     EXPECT_EQ(d.attr(4, 2), 0x70) << "the bar stays on Line down";
     d.type("<Enter>");
     EXPECT_EQ(d.cursor_row(), 4);
     d.type("<F1><Esc>");
-    EXPECT_TRUE(shows(d, "Edit help")) << d.dump();
-    EXPECT_FALSE(shows(d, "Goto line")) << "the list is closed";
+    EXPECT_TRUE(d.shows("Edit help")) << d.dump();
+    EXPECT_FALSE(d.shows("Goto line")) << "the list is closed";
     // Right from the top menu: it closes, then the run moves the cursor.
     d.type("<Right>");
-    EXPECT_FALSE(shows(d, "Edit help"));
+    EXPECT_FALSE(d.shows("Edit help"));
     EXPECT_EQ(d.cursor_column(), 2);
     // The list was left without a choice: F1 opens the top menu again.
     d.type("<F1>");
-    EXPECT_TRUE(shows(d, "Edit help"));
+    EXPECT_TRUE(d.shows("Edit help"));
     d.type("<Esc><F10>");
     EXPECT_EQ(r.text, "abc\ndef\nghi");
 }
@@ -116,10 +112,10 @@ TEST(HelpMenu, F1OnAStartMessageWithoutExplanationOpensTheMenu) {
     EditArgs args = help_args();
     args.message = "Welcome";
     start_edit(d, args, r);
-    EXPECT_TRUE(shows(d, "Welcome"));
+    EXPECT_TRUE(d.shows("Welcome"));
     d.type("<F1>");
-    EXPECT_FALSE(shows(d, "Welcome"));
-    EXPECT_TRUE(shows(d, "Edit help")) << d.dump();
+    EXPECT_FALSE(d.shows("Welcome"));
+    EXPECT_TRUE(d.shows("Edit help")) << d.dump();
     d.type("<Esc><F10>");
     EXPECT_TRUE(r.returned);
 }
@@ -130,7 +126,7 @@ TEST(HelpMenu, LettersChooseNoKeyListLine) {
     EditResults r;
     start_edit(d, help_args(), r);
     d.type("<F1>cleg");
-    EXPECT_TRUE(shows(d, "Cursor movement")) << d.dump();
+    EXPECT_TRUE(d.shows("Cursor movement")) << d.dump();
     EXPECT_EQ(d.attr(3, 2), 0x70) << "the bar stays on the first line";
     d.type("<Esc><Esc><F10>");
     EXPECT_EQ(r.text, "abc\ndef\nghi");
@@ -142,8 +138,8 @@ TEST(HelpMenu, LeftInAKeyListClosesTheHelpAndMovesTheCursor) {
     EditResults r;
     start_edit(d, help_args(), r);
     d.type("<End><F1>c<Left>");
-    EXPECT_FALSE(shows(d, "Cursor movement"));
-    EXPECT_FALSE(shows(d, "Edit help"));
+    EXPECT_FALSE(d.shows("Cursor movement"));
+    EXPECT_FALSE(d.shows("Edit help"));
     EXPECT_EQ(d.cursor_column(), 3);
     d.type("<F10>");
     EXPECT_EQ(r.text, "abc\ndef\nghi");
@@ -207,7 +203,7 @@ TEST(HelpFile, WithoutANameTheDialogAsksForTheFile) {
     d.write_file("mine.hlp", kHelpText);
     start_edit(d, {.text = "abc"}, r);
     d.type("<Shift-F1>");
-    EXPECT_TRUE(shows(d, " File name ")) << d.dump();
+    EXPECT_TRUE(d.shows(" File name ")) << d.dump();
     d.type("mine.hlp<Enter>");
     EXPECT_EQ(d.text(3, 38, 6), " Help ") << d.dump();
     EXPECT_EQ(d.text(5, 6, 9), "kalm help");
@@ -249,7 +245,7 @@ TEST(HelpFile, MissingOrUnreadableGivesTheErrorBoxAndCreatesNothing) {
         start_edit(d, help_args(), r);
         const std::string before = d.dump();
         d.type("<Shift-F1>");
-        EXPECT_TRUE(shows(d, c.message)) << c.what << "\n" << d.dump();
+        EXPECT_TRUE(d.shows(c.message)) << c.what << "\n" << d.dump();
         d.type(" ");
         EXPECT_EQ(d.dump(), before) << c.what;
         EXPECT_EQ(std::filesystem::exists(d.dir() / "kalm.hlp"), c.make_directory) << c.what;
@@ -299,7 +295,7 @@ TEST(HelpFile, RefusedWithTooFewWindowSlotsOrTooLittleMemory) {
             EXPECT_EQ(d.text(3, 38, 6), " Help ") << c.free_slots << " " << c.memory;
             d.type("<F10>");
         } else {
-            EXPECT_TRUE(shows(d, c.message)) << c.message << "\n" << d.dump();
+            EXPECT_TRUE(d.shows(c.message)) << c.message << "\n" << d.dump();
             d.type(" ");
         }
         EXPECT_EQ(d.dump(), before);

@@ -9,6 +9,7 @@
 #include "dialogs/dialog_harness.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
+#include "platform/host_files.h"
 #include "platform/test_driver.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -53,6 +54,13 @@ inline void start_edit(TestDriver& d, const EditArgs& a, EditResults& r) {
 }
 
 using kalm::inner_row;
+
+// The test directory as the program names it: "C:\\DIR\\...".
+inline std::string dos_dir(const TestDriver& d) {
+    std::string s = "C:" + d.dir().string();
+    for (char& c : s) c = c == '/' ? '\\' : dos_upper_char(c);
+    return s;
+}
 
 inline std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

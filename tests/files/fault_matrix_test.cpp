@@ -46,10 +46,6 @@ bool holds(const Snapshot& s, const std::string& name, const std::string& bytes)
     return it != s.end() && it->second == bytes;
 }
 
-bool screen_shows(const TestDriver& d, const std::string& text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 enum class Operation { save, write_to, write_to_command, startup_copy, rescue };
 
 // Marks the host path of a temporary file, for faults that hit only it.
@@ -92,7 +88,7 @@ void inject(const Row& row) {
 
 void answer(TestDriver& d, const Row& row) {
     for (const char c : row.answers) {
-        if (!screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) break;
+        if (!d.shows("Retry, Cancel or Ignore (r/c/i): ")) break;
         d.type(std::string(1, c));
     }
     clear_host_faults();
@@ -129,9 +125,9 @@ Scenario save_scenario() {
         }
         if (!holds(disk, "MAIN.C", kFirstSave)) return "MAIN.C was touched";
         if (!holds(disk, "MAIN.bak", kOriginal)) return "MAIN.bak was touched";
-        if (screen_shows(d, "Press the SPACE bar")) d.type(" ");
+        if (d.shows("Press the SPACE bar")) d.type(" ");
         d.type("<Esc>");
-        if (!screen_shows(d, "Are you sure (y/n): ")) return "the text counts as saved";
+        if (!d.shows("Are you sure (y/n): ")) return "the text counts as saved";
         return "";
     };
     s.check_moment = [](const Snapshot& disk) -> std::string {
@@ -196,7 +192,7 @@ Scenario write_to_command_scenario() {
         d.type("OTHER.TXT<Enter>");
     };
     s.act = [](TestDriver& d, const Row& row) {
-        if (!screen_shows(d, "Overwrite (y/n):")) return;
+        if (!d.shows("Overwrite (y/n):")) return;
         inject(row);
         d.type("y");
         answer(d, row);
@@ -212,11 +208,11 @@ Scenario write_to_command_scenario() {
         }
         if (disk.size() != 3) return "stray files beside MAIN.C, MAIN.bak and OTHER.TXT";
         if (!holds(disk, "OTHER.TXT", kOther)) return "OTHER.TXT was touched";
-        if (screen_shows(d, "Press the SPACE bar")) d.type(" ");
-        if (!screen_shows(d, " File name ")) return "the name is not asked again";
+        if (d.shows("Press the SPACE bar")) d.type(" ");
+        if (!d.shows(" File name ")) return "the name is not asked again";
         d.type("<Esc>");
         d.type("<Esc>");
-        if (!screen_shows(d, "Are you sure (y/n): ")) return "the text counts as saved";
+        if (!d.shows("Are you sure (y/n): ")) return "the text counts as saved";
         return "";
     };
     s.check_moment = [](const Snapshot& disk) -> std::string {

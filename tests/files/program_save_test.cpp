@@ -12,10 +12,6 @@ namespace {
 using test::names_in;
 using test::start_program;
 
-bool screen_shows(const TestDriver& d, const std::string& text) {
-    return d.dump().find(text) != std::string::npos;
-}
-
 // MAIN.C ("old") edited to "xold" and saved onto a write-protected disk.
 void save_onto_a_write_protected_disk(TestDriver& d) {
     d.write_file("MAIN.C", "old\r\n");
@@ -38,14 +34,14 @@ TEST(ProgramSave, ANameKeepsItsSpellingOnDiskThroughSaves) {
 TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
     TestDriver d;
     save_onto_a_write_protected_disk(d);
-    ASSERT_TRUE(screen_shows(d, "Disk write error on drive C:")) << d.dump();
-    EXPECT_TRUE(screen_shows(d, "Disk is write protected."));
-    EXPECT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): "));
+    ASSERT_TRUE(d.shows("Disk write error on drive C:")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk is write protected."));
+    EXPECT_TRUE(d.shows("Retry, Cancel or Ignore (r/c/i): "));
     d.type("c");
     // The save's own error report names the failure and the file.
     // (the box wraps the long line).
-    EXPECT_TRUE(screen_shows(d, "Disk is write protected: M")) << d.dump();
-    EXPECT_TRUE(screen_shows(d, "AIN.C "));
+    EXPECT_TRUE(d.shows("Disk is write protected: M")) << d.dump();
+    EXPECT_TRUE(d.shows("AIN.C "));
     EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
     EXPECT_FALSE(d.finished());
 }
@@ -53,13 +49,13 @@ TEST(ProgramSave, AWriteProtectedDiskAsksAndCancelLeavesTheTextUnsaved) {
 TEST(ProgramSave, RetryAfterTheProtectionIsRemovedSaves) {
     TestDriver d;
     save_onto_a_write_protected_disk(d);
-    ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
+    ASSERT_TRUE(d.shows("Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     clear_host_faults();
     d.type("r");
     EXPECT_EQ(d.read_file("MAIN.C"), "xold\r\n");
     EXPECT_EQ(d.read_file("MAIN.bak"), "old\r\n");
     // The editor draws its window again over the question.
-    EXPECT_FALSE(screen_shows(d, "Retry, Cancel or Ignore")) << d.dump();
+    EXPECT_FALSE(d.shows("Retry, Cancel or Ignore")) << d.dump();
     EXPECT_EQ(d.text(2, 1, 4), "xold");
 }
 
@@ -73,7 +69,7 @@ TEST(ProgramSave, AFullDiskLeavesEverythingAsItWasAndASecondSaveWorks) {
     start_program(d, "MAIN.C");
     set_disk_capacity(3);
     d.type("new text<F2>");
-    EXPECT_TRUE(screen_shows(d, "Disk full: MAIN.C")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full: MAIN.C")) << d.dump();
     EXPECT_EQ(d.read_file("MAIN.C"), "previous\r\n");
     EXPECT_EQ(d.read_file("MAIN.bak"), "previous\r\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"MAIN.C", "MAIN.bak"}));
@@ -96,14 +92,14 @@ TEST(ProgramSave, AFullDiskLeavesEverythingAsItWasAndASecondSaveWorks) {
 TEST(ProgramSave, AnIgnoredWriteLeavesTheTextUnsaved) {
     TestDriver d;
     save_onto_a_write_protected_disk(d);
-    ASSERT_TRUE(screen_shows(d, "Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
+    ASSERT_TRUE(d.shows("Retry, Cancel or Ignore (r/c/i): ")) << d.dump();
     d.type("iiiiiiii");
-    EXPECT_TRUE(screen_shows(d, "Disk is write protected: M")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk is write protected: M")) << d.dump();
     clear_host_faults();
     EXPECT_EQ(d.read_file("MAIN.C"), "old\r\n");
     d.type(" ");
     d.type("<Esc>");
-    EXPECT_TRUE(screen_shows(d, "Are you sure (y/n): ")) << d.dump();
+    EXPECT_TRUE(d.shows("Are you sure (y/n): ")) << d.dump();
     EXPECT_FALSE(d.finished());
 }
 
@@ -186,22 +182,22 @@ TEST(ProgramSave, ACutFileIsToldAndItsFirstSaveAsks) {
     const std::string original("keep\r\n\0lost bytes\r\n", 19);
     d.write_file("MAIN.C", original);
     start_program(d, "MAIN.C");
-    EXPECT_TRUE(screen_shows(d, "MAIN.C: 13 bytes after a NUL or Ctrl-Z were not loaded."))
+    EXPECT_TRUE(d.shows("MAIN.C: 13 bytes after a NUL or Ctrl-Z were not loaded."))
         << d.dump();
     d.type(" ");
-    EXPECT_FALSE(screen_shows(d, "were not loaded.")) << d.dump();
+    EXPECT_FALSE(d.shows("were not loaded.")) << d.dump();
     d.type("x<F2>");
-    ASSERT_TRUE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    ASSERT_TRUE(d.shows(std::string(kCutFileQuestion))) << d.dump();
     d.type("n");
     EXPECT_EQ(d.read_file("MAIN.C"), original);
     d.type("<F2>");
-    ASSERT_TRUE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    ASSERT_TRUE(d.shows(std::string(kCutFileQuestion))) << d.dump();
     d.type("y");
     EXPECT_EQ(d.read_file("MAIN.C"), "xkeep\r\n");
     EXPECT_EQ(d.read_file("MAIN.bak"), original);
     // Asked once: the file is now the text.
     d.type("y<F2>");
-    EXPECT_FALSE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    EXPECT_FALSE(d.shows(std::string(kCutFileQuestion))) << d.dump();
     EXPECT_EQ(d.read_file("MAIN.C"), "xykeep\r\n");
 }
 
@@ -210,9 +206,9 @@ TEST(ProgramSave, AFileWithAnEndMarkIsNotCut) {
     TestDriver d;
     d.write_file("MAIN.C", "text\r\n\x1A");
     start_program(d, "MAIN.C");
-    EXPECT_FALSE(screen_shows(d, "not loaded")) << d.dump();
+    EXPECT_FALSE(d.shows("not loaded")) << d.dump();
     d.type("<F2>");
-    EXPECT_FALSE(screen_shows(d, std::string(kCutFileQuestion))) << d.dump();
+    EXPECT_FALSE(d.shows(std::string(kCutFileQuestion))) << d.dump();
     EXPECT_EQ(d.read_file("MAIN.C"), "text\r\n");
 }
 
@@ -248,7 +244,7 @@ TEST(ProgramSave, AHardLinkedFileIsWrittenInPlace) {
     // A full disk fails the save before either name is touched.
     set_disk_capacity(3);
     d.type("x<F2>");
-    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full")) << d.dump();
     EXPECT_EQ(d.read_file("b.txt"), "new shared\n");
     EXPECT_EQ(d.read_file("a.bak"), "shared\n");
     set_disk_capacity(std::nullopt);
@@ -257,7 +253,7 @@ TEST(ProgramSave, AHardLinkedFileIsWrittenInPlace) {
     d.type(" ");
     inject_host_fault(HostCall::write, ENOSPC, 1, "/a.txt");
     d.type("<F2>");
-    EXPECT_TRUE(screen_shows(d, "Disk full")) << d.dump();
+    EXPECT_TRUE(d.shows("Disk full")) << d.dump();
     EXPECT_EQ(d.read_file("a.bak"), "new shared\n");
     EXPECT_EQ(names_in(d.dir()), (std::set<std::string>{"a.txt", "a.bak", "b.txt"}));
     clear_host_faults();
