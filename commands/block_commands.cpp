@@ -287,7 +287,8 @@ void install_application_key_hook(ApplicationKeyHook hook) {
 
 void application_key(int number) {
     EditorState& s = state();
-    const bool hidden_or_empty = s.block_hidden || s.block_start == s.block_end;
+    // A start marked after the end counts as an empty block here too.
+    const bool hidden_or_empty = !block_has_text();
     const TextPos old_start = s.block_start;
     const TextPos old_end = s.block_end;
     ApplicationKeyInputs in;
@@ -296,7 +297,8 @@ void application_key(int number) {
     in.cursor = static_cast<std::uint16_t>(s.cursor - s.text_start + 1);
     in.block_start =
         hidden_or_empty ? 0 : static_cast<std::uint16_t>(s.block_start - s.text_start + 1);
-    in.block_length = static_cast<std::uint16_t>(s.block_end - s.block_start);
+    in.block_length =
+        s.block_start < s.block_end ? static_cast<std::uint16_t>(s.block_end - s.block_start) : 0;
     in.marking = s.block_marking;
     ApplicationKeyRequests out;
     out.marking = in.marking;

@@ -311,6 +311,27 @@ TEST(ApplicationKeys, AHooksRequestsAreCarriedOut) {
     }
 }
 
+// A block start marked after its end makes an empty block: the hook is
+// given no block start and no length, not the difference wrapped round.
+TEST(ApplicationKeys, ABlockStartAfterItsEndIsGivenAsNoBlock) {
+    TestDriver d;
+    EditResults r;
+    ApplicationKeyInputs seen;
+    start_dialog(
+        d,
+        [&] {
+            install_application_key_hook(
+                [&](const ApplicationKeyInputs& in, ApplicationKeyRequests&) { seen = in; });
+            test::run_edit({.text = kText}, r);
+        },
+        false);
+    d.type("<Right><Ctrl-K>k<Right><Right><Ctrl-K>b<Alt-F1>3");
+    EXPECT_EQ(seen.key, 3);
+    EXPECT_EQ(seen.block_start, 0);
+    EXPECT_EQ(seen.block_length, 0);
+    EXPECT_EQ(text_now(), kText);
+}
+
 // In a view run the hook may move the cursor and the block, but its
 // deletion and paste are refused.
 TEST(ApplicationKeys, AViewRunRefusesTheHooksChanges) {
