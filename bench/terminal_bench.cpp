@@ -66,6 +66,13 @@ Pty spawn(const std::vector<std::string>& argv, const std::filesystem::path& dir
     return p;
 }
 
+// This program's own path: the reference program is built beside it.
+std::string self_path() {
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
 void finish(Pty& p) {
     close(p.fd);
     int status = 0;
@@ -286,18 +293,36 @@ int main(int argc, char** argv) {
     {
         // The latency: characters typed at a line's end (a new line every
         // 40), each beside a key typed to cat.
+        // The reference program (beside this one) runs through about as
+        // many lines of code as kalm for each key it echoes.
         type_key(p.fd, "\r", 60);
+        const std::filesystem::path reference =
+            std::filesystem::path(self_path()).parent_path() / "code_lines_echo";
+        std::optional<Pty> lines;
+        if (std::filesystem::exists(reference)) {
+            lines = spawn({reference.string()}, dir);
+            read_output(lines->fd, 2000, 100);
+        }
         cat_times.clear();
-        std::vector<double> times;
+        std::vector<double> times, line_times;
         double bytes = 0;
         for (int i = 0; i < kLatencyKeys; ++i) {
             cat_key();
+            if (lines) {
+                const KeyCost r = type_key(lines->fd, "a", kFrameQuietMs);
+                if (r.first_ms >= 0) line_times.push_back(r.first_ms);
+            }
             const KeyCost k = type_key(p.fd, i % 40 == 39 ? "\r" : "c", kFrameQuietMs);
             if (k.first_ms >= 0) times.push_back(k.first_ms);
             bytes += static_cast<double>(k.bytes);
         }
         table.row("key to first byte (median of typing)", kLatencyKeys, median(times),
                   median(cat_times), bytes / kLatencyKeys);
+        if (lines) {
+            table.row("reference: echo after 300 code lines", kLatencyKeys, median(line_times),
+                      median(cat_times), 1);
+            finish(*lines);
+        }
     }
     key("Enter", "\r", 5);
     key("Backspace", "\x7f", 5);
