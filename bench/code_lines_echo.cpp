@@ -4,12 +4,16 @@
 // about as many lines of code as one typed key in kalm and almost no data,
 // so beside cat on the same pty it shows what this machine charges for a
 // key's code alone when the processor comes back to it cold.
-// Usage: code_lines_echo (on a terminal; prints "ready" once it is raw).
+// With --no-code it echoes straight away: a program that waits in poll()
+// as kalm does, where cat waits in read(), and does nothing else.
+// Usage: code_lines_echo [--no-code] (on a terminal; prints "ready" once
+// it is raw).
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -34,7 +38,8 @@ std::uint64_t run_through(std::uint64_t x, std::index_sequence<I...>) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool run_code = !(argc > 1 && std::strcmp(argv[1], "--no-code") == 0);
     termios raw{};
     if (tcgetattr(0, &raw) == 0) {
         cfmakeraw(&raw);
@@ -47,8 +52,9 @@ int main() {
         if (poll(&p, 1, -1) < 0) return 1;
         const ssize_t n = read(0, buffer, sizeof buffer);
         if (n <= 0) return 0;
-        g_result = run_through(static_cast<unsigned char>(buffer[0]),
-                           std::make_index_sequence<kFunctions>{});
+        if (run_code)
+            g_result = run_through(static_cast<unsigned char>(buffer[0]),
+                                   std::make_index_sequence<kFunctions>{});
         if (write(1, buffer, static_cast<std::size_t>(n)) != n) return 1;
     }
 }

@@ -298,19 +298,25 @@ int main(int argc, char** argv) {
         type_key(p.fd, "\r", 60);
         const std::filesystem::path reference =
             std::filesystem::path(self_path()).parent_path() / "code_lines_echo";
-        std::optional<Pty> lines;
+        // With --no-code it only waits in poll() before echoing, as kalm
+        // waits, where cat waits in read().
+        std::optional<Pty> lines, polls;
         if (std::filesystem::exists(reference)) {
             lines = spawn({reference.string()}, dir);
             read_output(lines->fd, 2000, 100);
+            polls = spawn({reference.string(), "--no-code"}, dir);
+            read_output(polls->fd, 2000, 100);
         }
         cat_times.clear();
-        std::vector<double> times, line_times;
+        std::vector<double> times, line_times, poll_times;
         double bytes = 0;
         for (int i = 0; i < kLatencyKeys; ++i) {
             cat_key();
             if (lines) {
                 const KeyCost r = type_key(lines->fd, "a", kFrameQuietMs);
                 if (r.first_ms >= 0) line_times.push_back(r.first_ms);
+                const KeyCost e = type_key(polls->fd, "a", kFrameQuietMs);
+                if (e.first_ms >= 0) poll_times.push_back(e.first_ms);
             }
             const KeyCost k = type_key(p.fd, i % 40 == 39 ? "\r" : "c", kFrameQuietMs);
             if (k.first_ms >= 0) times.push_back(k.first_ms);
@@ -319,8 +325,11 @@ int main(int argc, char** argv) {
         table.row("key to first byte (median of typing)", kLatencyKeys, median(times),
                   median(cat_times), bytes / kLatencyKeys);
         if (lines) {
+            table.row("reference: echo after poll()", kLatencyKeys, median(poll_times),
+                      median(cat_times), 1);
             table.row("reference: echo after 300 code lines", kLatencyKeys, median(line_times),
                       median(cat_times), 1);
+            finish(*polls);
             finish(*lines);
         }
     }
