@@ -21,6 +21,7 @@ E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kalm-e2e.XXXXXX")
 # Each session gets a server of its own: a new one never meets one that is
 # still going away.
 E2E_SOCKET=""
+E2E_ALL_SOCKETS=""
 E2E_SESSIONS=0
 E2E_STATUS=""
 # The locale kalm runs in (set before e2e_start).
@@ -31,8 +32,13 @@ export LANG=C.UTF-8
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# Every session a script started goes, not only the last one: an earlier
+# pane would otherwise sit in its sleep for an hour.
 e2e_cleanup() {
-    [ -n "$E2E_SOCKET" ] && e2e_tmux kill-server >/dev/null 2>&1
+    local socket
+    for socket in $E2E_ALL_SOCKETS; do
+        tmux -L "$socket" -f /dev/null kill-server >/dev/null 2>&1
+    done
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
@@ -61,6 +67,7 @@ e2e_start_program() {
     shift 2
     E2E_SESSIONS=$((E2E_SESSIONS + 1))
     E2E_SOCKET="kalm-e2e-$$-$E2E_SESSIONS-$(basename "$E2E_WORK")"
+    E2E_ALL_SOCKETS="$E2E_ALL_SOCKETS $E2E_SOCKET"
     mkdir -p "$E2E_WORK/files"
     cat >"$E2E_WORK/run.sh" <<WRAPPER
 #!/bin/sh
