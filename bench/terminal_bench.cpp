@@ -292,14 +292,14 @@ int main(int argc, char** argv) {
     key("typed at a line's end", "b", 20);
     {
         // The latency: characters typed at a line's end (a new line every
-        // 40), each beside a key typed to cat.
-        // The reference program (beside this one) runs through about as
-        // many lines of code as kalm for each key it echoes.
+        // 40), each beside a key typed to cat and to the two copies of the
+        // reference program built beside this one: one runs through about
+        // as many lines of code as kalm before it echoes, the other
+        // (--no-code) only waits in poll() first, as kalm waits, where cat
+        // waits in read().
         type_key(p.fd, "\r", 60);
         const std::filesystem::path reference =
             std::filesystem::path(self_path()).parent_path() / "code_lines_echo";
-        // With --no-code it only waits in poll() before echoing, as kalm
-        // waits, where cat waits in read().
         std::optional<Pty> lines, polls;
         if (std::filesystem::exists(reference)) {
             lines = spawn({reference.string()}, dir);
